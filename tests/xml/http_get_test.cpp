@@ -1,0 +1,132 @@
+#include "xml/http_get.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/test_support.h"
+#include "xml/my_parser.h"
+#include "xml/node_access.h"
+
+namespace morvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kDocument[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ответ>\n<Код>0</Код>\n</Ответ>\n";
+
+// A loopback port that was free a moment ago and that nobody listens on.
+int FreePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(s);
+  return port;
+}
+
+// A small server on the loopback interface with one route per answer shape.
+class HttpGetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fServer.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(kDocument, "application/xml; charset=utf-8");
+    });
+    fServer.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content(kDocument, "application/xml");
+    });
+    fServer.Get("/failure", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content(kDocument, "application/xml");
+    });
+    fServer.Get("/junk", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("this is not a document", "text/plain");
+    });
+    fServer.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(2s);
+      res.set_content(kDocument, "application/xml");
+    });
+    fServer.Get("/query", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("<q>" + req.get_param_value("a") + "</q>", "application/xml");
+    });
+    fPort = fServer.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(fPort, 0);
+    fThread = std::thread([this] { fServer.listen_after_bind(); });
+  }
+
+  void TearDown() override {
+    fServer.stop();
+    if (fThread.joinable()) fThread.join();
+    SetHttpTimeouts(10s, 60s);
+  }
+
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(fPort) + path; }
+
+  httplib::Server fServer;
+  std::thread fThread;
+  int fPort = 0;
+};
+
+TEST_F(HttpGetTest, AnswersAndFailures) {
+  const auto ok = HttpGet(Url("/ok"));
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_EQ(*ok, kDocument);
+  EXPECT_EQ(HttpGet(Url("/query?a=1")).value_or(""), "<q>1</q>");
+  EXPECT_FALSE(HttpGet(Url("/missing")).has_value());
+  EXPECT_FALSE(HttpGet(Url("/failure")).has_value());
+  EXPECT_EQ(HttpGet(Url("/junk")).value_or(""), "this is not a document");
+  // Nobody listens there.
+  EXPECT_FALSE(HttpGet("http://127.0.0.1:" + std::to_string(FreePort()) + "/ok").has_value());
+  EXPECT_FALSE(HttpGet("not an address").has_value());
+  // Only web addresses are fetched.
+  test::TempDir dir;
+  test::WriteFile(dir / "local.xml", kDocument);
+  EXPECT_FALSE(HttpGet("file://" + (dir / "local.xml").string()).has_value());
+}
+
+TEST_F(HttpGetTest, SlowAnswerEndsAtTheTimeout) {
+  SetHttpTimeouts(1s, 300ms);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(HttpGet(Url("/slow")).has_value());
+  // The request gave up well before the answer would have come.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  // The next request is a fresh one and succeeds.
+  EXPECT_TRUE(HttpGet(Url("/ok")).has_value());
+}
+
+TEST_F(HttpGetTest, DocumentAddressesAreFetched) {
+  auto root = LoadXMLTree(Url("/ok"));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->NodeName, "Ответ");
+  EXPECT_EQ(ChildText(root.get(), "Код"), "0");
+  EXPECT_EQ(root->SelectSingleNode("Код")->LineNumber, 3);
+  // An error answer carrying a document still gives no tree.
+  EXPECT_EQ(LoadXMLTree(Url("/missing")), nullptr);
+  EXPECT_EQ(LoadXMLTree(Url("/failure")), nullptr);
+  EXPECT_EQ(LoadXMLTree(Url("/junk")), nullptr);
+
+  // A name with http:// inside is an address even where a file of that name exists.
+  test::TempDir dir;
+  const std::string fileName = dir.path().string() + "/http://127.0.0.1:" + std::to_string(fPort) + "/ok";
+  std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
+  test::WriteFile(fileName, "<Файл/>");
+  ASSERT_TRUE(std::filesystem::exists(fileName));
+  auto fromName = LoadXMLTree(fileName);
+  EXPECT_TRUE(fromName == nullptr || fromName->NodeName != "Файл");
+}
+
+}  // namespace
+}  // namespace morvel
