@@ -2,13 +2,29 @@
 # Installs what the Windows build and its tests need: MinGW-w64 (the POSIX-threads
 # variant, for std::thread), wine to run the result, and Debian's source packages
 # of the libraries (a deb-src entry for the release this machine runs).
+#   scripts/windows/bootstrap.sh [--compiler-only]   (MinGW alone, for the compile check)
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  cmake ninja-build
+)
+if [ "${1:-}" = "--compiler-only" ]; then
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && exit 0
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q >/dev/null
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  exit 0
+fi
+packages+=(
   mingw-w64-tools libz-mingw-w64-dev
   wine wine64 dpkg-dev autoconf automake libtool
-  build-essential cmake ninja-build pkg-config python3 libboost-dev locales
+  build-essential pkg-config python3 libboost-dev locales
 )
 
 SUDO=""
