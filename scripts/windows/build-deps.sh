@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/env.sh
 
-mkdir -p "$MORVEL_WINDOWS_CACHE"/{src,build,stamps} "$MORVEL_WINDOWS_PREFIX"/{include,lib}
+mkdir -p "$MORVEL_WINDOWS_CACHE"/{src,build,stamps} "$MORVEL_WINDOWS_PREFIX"/{bin,include,lib}
 jobs=$(nproc 2>/dev/null || echo 2)
 host=x86_64-w64-mingw32
 
@@ -132,6 +132,11 @@ build_icu() {
     --disable-tests --disable-samples --disable-extras --disable-tools --with-data-packaging=static
   make -j"$jobs"
   make install
+  # For Windows, ICU installs its static data library where DLLs go and without the
+  # "lib" prefix; put it beside the other two, where CMake's FindICU looks.
+  if [ -f "$MORVEL_WINDOWS_PREFIX/bin/sicudt.a" ]; then
+    cp "$MORVEL_WINDOWS_PREFIX/bin/sicudt.a" "$MORVEL_WINDOWS_PREFIX/lib/libsicudt.a"
+  fi
 }
 
 build_libxml2() {
