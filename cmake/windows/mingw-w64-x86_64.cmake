@@ -35,3 +35,18 @@ find_program(MORVEL_WINE NAMES wine wine64)
 if(MORVEL_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVEL_WINE})
 endif()
+
+# ICU's static libraries for Windows are named sicu*, which FindICU does not look for.
+foreach(_morvel_icu uc i18n:in data:dt)
+  string(REPLACE ":" ";" _morvel_icu "${_morvel_icu}")
+  list(GET _morvel_icu 0 _morvel_icu_component)
+  list(LENGTH _morvel_icu _morvel_icu_length)
+  if(_morvel_icu_length EQUAL 2)
+    list(GET _morvel_icu 1 _morvel_icu_file)
+  else()
+    set(_morvel_icu_file ${_morvel_icu_component})
+  endif()
+  string(TOUPPER ${_morvel_icu_component} _morvel_icu_upper)
+  set(ICU_${_morvel_icu_upper}_LIBRARY_RELEASE "${MORVEL_WINDOWS_PREFIX}/lib/libsicu${_morvel_icu_file}.a"
+      CACHE FILEPATH "ICU's static ${_morvel_icu_component} library for Windows")
+endforeach()

@@ -46,7 +46,10 @@ step() {
   local log="$MORVEL_WINDOWS_CACHE/build/$name.log"
   local started=$SECONDS
   echo "  $name: building (log: $log)"
-  if ! ( set -e; "$@" ) >"$log" 2>&1; then
+  # In the background, so that errexit holds inside the step: a condition such as
+  # "if ! ( ... )" would switch it off and let a failed command pass unseen.
+  ( set -e; "$@" ) >"$log" 2>&1 &
+  if ! wait $!; then
     echo "  $name: FAILED after $((SECONDS - started)) s; the end of its log:" >&2
     tail -30 "$log" >&2
     return 1
@@ -142,11 +145,14 @@ build_icu() {
 build_libxml2() {
   local src build
   src=$(source_of libxml2); build=$(fresh_build_dir libxml2)
+  # As with libarchive: Debian's patches touch the autotools input.
+  (cd "$src" && autoreconf -fi)
   cd "$build"
   # ICU converts the encodings libxml2 does not know itself (windows-1251 first of all).
   cross_configure "$src/configure" --with-icu --without-iconv --without-python --without-lzma \
     --without-zlib --without-http --without-ftp --without-debug --without-readline \
-    --with-threads CPPFLAGS="-DU_STATIC_IMPLEMENTATION" LIBS="-lstdc++"
+    --with-threads CPPFLAGS="-I$MORVEL_WINDOWS_PREFIX/include -DU_STATIC_IMPLEMENTATION" \
+    LDFLAGS="-L$MORVEL_WINDOWS_PREFIX/lib" LIBS="-lstdc++"
   make -j"$jobs" libxml2.la
   make install-libLTLIBRARIES install-pkgconfigDATA
   make -C include install
