@@ -113,7 +113,8 @@ def mask(text: str, side: Side, root: Path) -> str:
     if side.windows:
         text = text.replace(windows_path(root), "<ROOT>")
         # What follows the root is the same folders with the other separator.
-        text = re.sub(r"<ROOT>[^\s\"<>]*", lambda m: m.group(0).replace("\\", "/"), text)
+        # Folder names hold spaces, so a path runs up to markup or the end of the line.
+        text = re.sub(r"<ROOT>[^\"<>\n]*", lambda m: m.group(0).replace("\\", "/"), text)
     else:
         text = text.replace(str(root), "<ROOT>")
     text = text.replace(side.folder.name, "<PROGRAM>")
@@ -258,6 +259,11 @@ def main() -> int:
         ok = codes[0] == expected and codes[1] == expected and verdict == ["identical to the Linux protocol"]
         failures += 0 if ok else 1
         print(f"{name:34} {expected:>8} {codes[0]:>6} {codes[1]:>8}  {'; '.join(verdict)}")
+        if not ok:
+            # What each side logged as an error says most about why they part.
+            for label, lines in (("Linux", logs[0]), ("Windows", logs[1])):
+                for line in [l for l in lines if "ОШИБКА" in l or "ошибка" in l or "причина" in l][:4]:
+                    print(f"    {label}: {line}")
     for s in servers.values():
         s.stop()
     passed = len(cases) - failures

@@ -216,13 +216,26 @@ TUtf8CharacterScope::~TUtf8CharacterScope() {
 
 #endif
 
+// Windows names never hold a quote, so a quote always opens or closes a quoted
+// part. Backslashes before a quote are read both ways callers write them: a
+// folder typed in cmd.exe ("C:\Входящие\") keeps its one backslash, and one that
+// CreateProcess's escaping doubled ("C:\Входящие\\", as Python, .NET and the
+// C runtime write it) gets one back.
 std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false;
   bool quoted = false;
-  for (const char c : line) {
-    if (c == '"') {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\\') {
+      std::size_t run = 1;
+      while (i + run < line.size() && line[i + run] == '\\') ++run;
+      const bool beforeQuote = i + run < line.size() && line[i + run] == '"';
+      word.append(beforeQuote ? (run + 1) / 2 : run, '\\');
+      inWord = true;
+      i += run - 1;
+    } else if (c == '"') {
       quoted = !quoted;
       inWord = true;  // "" is an empty word of its own
     } else if ((c == ' ' || c == '\t') && !quoted) {

@@ -204,7 +204,9 @@ std::optional<std::string> HttpGet(const std::string& url) {
     bool ok = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
     // Only web addresses: a name such as file:///...?http:// must not read a file.
 #if LIBCURL_VERSION_NUM >= 0x075500
-    ok = ok && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    // A curl built without TLS (the Windows build) refuses a list that names https.
+    ok = ok && (curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK ||
+                curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK);
 #else
     ok = ok && curl_easy_setopt(c, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS) == CURLE_OK;
 #endif

@@ -76,6 +76,10 @@ TEST(Platform, WindowsCommandLineKeepsFoldersThatEndInABackslash) {
   EXPECT_EQ(SplitWindowsCommandLine(R"(morvel bpi C:\"Мои документы"\ИС)"),
             (std::vector<std::string>{"morvel", "bpi", R"(C:\Мои документы\ИС)"}));
   EXPECT_TRUE(SplitWindowsCommandLine("").empty());
+  // A calling system that escapes as CreateProcess expects doubles the backslash
+  // before the closing quote; inside a name backslashes stay as they are.
+  EXPECT_EQ(SplitWindowsCommandLine(R"(morvel.exe bpi "C:\Входящие ИС\\" \\server\share\ИС)"),
+            (std::vector<std::string>{"morvel.exe", "bpi", R"(C:\Входящие ИС\)", R"(\\server\share\ИС)"}));
 }
 
 TEST(PathText, OnlyPlainTextStandsInsideAFileName) {
