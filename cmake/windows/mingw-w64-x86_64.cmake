@@ -50,3 +50,8 @@ foreach(_morvel_icu uc i18n:in data:dt)
   set(ICU_${_morvel_icu_upper}_LIBRARY_RELEASE "${MORVEL_WINDOWS_PREFIX}/lib/libsicu${_morvel_icu_file}.a"
       CACHE FILEPATH "ICU's static ${_morvel_icu_component} library for Windows")
 endforeach()
+
+# MinGW's zlib comes as a DLL import library and as a static one; FindZLIB would
+# take the import library, whose symbols then clash with the static copy that
+# libarchive and curl bring along.
+set(ZLIB_LIBRARY /usr/${MORVEL_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "zlib, static, for Windows")

@@ -3,7 +3,8 @@
 # Debian's own source packages into a cache outside the tree, so that nothing
 # prebuilt is downloaded and later builds reuse what is there.
 #
-#   scripts/windows/build-deps.sh            # every library that is not built yet
+#   scripts/windows/build-deps.sh            # the headless program's libraries not built yet
+#   scripts/windows/build-deps.sh --with-qt  # and Qt for the windowed program (an hour or more once)
 #   MORVEL_WINDOWS_CACHE=DIR ...             # another cache (default ~/.cache/morvel-windows)
 #
 # Each library is one step with a stamp file; a step that failed or was stopped is
@@ -158,6 +159,56 @@ build_libxml2() {
   make -C include install
 }
 
+build_httplib() {
+  # Only the HTTP tests use it, and only its single header: Debian's source has it whole.
+  local src
+  src=$(source_of cpp-httplib)
+  cp "$src/httplib.h" "$MORVEL_WINDOWS_PREFIX/include/httplib.h"
+}
+
+build_googletest() {
+  # The unit tests run as Windows programs too; Debian ships GoogleTest as source.
+  local build
+  build=$(fresh_build_dir googletest)
+  cmake -S /usr/src/googletest -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/mingw-w64-x86_64.cmake" \
+    -DMORVEL_WINDOWS_PREFIX="$MORVEL_WINDOWS_PREFIX" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$MORVEL_WINDOWS_PREFIX" -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
+  cmake --build "$build" -j "$jobs"
+  cmake --install "$build"
+}
+
+# Qt for the windowed program, cross-built from Debian's qt6-base with this machine's
+# Qt (the same version) as the host tools. Static, with the C and C++ runtimes inside,
+# so that morvel.exe stays one file. Only what the program uses is built. The build
+# folder is kept: a stopped build goes on where Ninja left it.
+build_qt() {
+  local src build
+  src=$(source_of qt6-base)
+  build="$MORVEL_WINDOWS_CACHE/build/qt"
+  mkdir -p "$build"
+  local host_cmake
+  host_cmake=$(dirname "$(dirname "$(find /usr/lib -path '*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake' | head -1)")")
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$src" -B "$build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/mingw-w64-x86_64.cmake" \
+      -DMORVEL_WINDOWS_PREFIX="$MORVEL_WINDOWS_PREFIX" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
+      -DCMAKE_INSTALL_PREFIX="$MORVEL_WINDOWS_PREFIX/qt6" -DCMAKE_BUILD_TYPE=Release \
+      -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON \
+      -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+      -DQT_BUILD_MANUAL_TESTS=OFF -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF \
+      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
+      -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
+      -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF -DFEATURE_sql_sqlite=OFF \
+      -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+      -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+      -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
+  fi
+  cmake --build "$build" -j "$jobs"
+  cmake --install "$build"
+}
+
 started=$SECONDS
 echo "Windows libraries into $MORVEL_WINDOWS_PREFIX"
 ensure_packages
@@ -168,4 +219,9 @@ step libarchive build_libarchive
 step icu-host build_icu_host
 step icu build_icu
 step libxml2 build_libxml2
+step googletest build_googletest
+step cpp-httplib build_httplib
+if [ "${1:-}" = "--with-qt" ]; then
+  step qt build_qt
+fi
 echo "Windows libraries ready in $((SECONDS - started)) s"

@@ -13,6 +13,7 @@ log lines after the same masking and without their times.
 Usage: wine_suite.py --windows-exe EXE --linux-bin DIR --source DIR
 """
 import argparse
+import getpass
 import os
 import re
 import shutil
@@ -77,6 +78,8 @@ class Side:
         self.folder = root / f"Программа Морвель {name}"
         self.folder.mkdir(parents=True)
         self.program = self.folder / program.name
+        self.data = self.folder  # portable mode: the data folder is the program's
+        self.wine_drive_c = None
         shutil.copy2(program, self.program)
         for f in data_files:
             shutil.copy2(f, self.folder / f.name)
@@ -87,23 +90,37 @@ class Side:
     def folder_arg(self, path: Path) -> str:
         return self.text(path) + ("\\" if self.windows else "/")
 
-    def reset(self):
-        for entry in self.folder.iterdir():
-            if entry.is_dir():
-                shutil.rmtree(entry)
-            elif entry.name in ("MorvelConfig.ini", "CrossingList.txt", "RightList.txt"):
-                entry.unlink()
+    def reset(self, data: Path):
+        """Clears the data folder of the last case and makes `data` the next one's."""
+        for folder in {self.folder, self.data}:
+            if not folder.is_dir():
+                continue
+            for entry in folder.iterdir():
+                if entry.is_dir():
+                    shutil.rmtree(entry)
+                elif entry.name in ("MorvelConfig.ini", "CrossingList.txt", "RightList.txt"):
+                    entry.unlink()
+        self.data = data
+        data.mkdir(parents=True, exist_ok=True)
 
-    def run(self, args):
+    def run(self, args, extra_env):
         command = [str(self.program)] + args
         if self.windows:
             command = [self.env["MORVEL_WINE"], str(self.program)] + args
-        result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=300)
+        result = subprocess.run(command, env={**self.env, **extra_env}, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=300)
         return result.returncode
 
+    def data_texts(self):
+        """How the Windows program may write its data folder: under wine's drive Z:,
+        or, for the user's own folder, as the shell names it on drive C:."""
+        texts = [windows_path(self.data)]
+        if self.wine_drive_c and self.wine_drive_c in self.data.parents:
+            texts.append("C:\\" + str(self.data.relative_to(self.wine_drive_c)).replace("/", "\\"))
+        return texts
+
     def logs(self) -> str:
-        folder = self.folder / "logs"
+        folder = self.data / "logs"
         if not folder.is_dir():
             return ""
         return "".join(p.read_bytes().decode("utf-8", "replace") for p in sorted(folder.glob("*.log")))
@@ -111,11 +128,14 @@ class Side:
 
 def mask(text: str, side: Side, root: Path) -> str:
     if side.windows:
+        for data_text in side.data_texts():
+            text = text.replace(data_text, "<DATA>")
         text = text.replace(windows_path(root), "<ROOT>")
         # What follows the root is the same folders with the other separator.
         # Folder names hold spaces, so a path runs up to markup or the end of the line.
-        text = re.sub(r"<ROOT>[^\"<>\n]*", lambda m: m.group(0).replace("\\", "/"), text)
+        text = re.sub(r"<(ROOT|DATA)>[^\"<>\n]*", lambda m: m.group(0).replace("\\", "/"), text)
     else:
+        text = text.replace(str(side.data), "<DATA>")
         text = text.replace(str(root), "<ROOT>")
     text = text.replace(side.folder.name, "<PROGRAM>")
     # Each run unpacks into a folder of its own, named by its process.
@@ -176,17 +196,9 @@ def main() -> int:
     empty_lists.mkdir()
     servers = {"demo": ListServer(args.linux_bin / "morvel-list-server", demo_lists, work),
                "empty": ListServer(args.linux_bin / "morvel-list-server", empty_lists, work)}
-    generated = work / "generated"
-    (generated / "is").mkdir(parents=True)
-    (generated / "lists").mkdir(parents=True)
-    common = ["--form", "szv-stazh", "--edition", "newest", "--persons", "20", "--periods", "2",
-              "--regnum", "099-003-000789", "--year", "2019", "--seed", "11"]
-    gen = str(args.linux_bin / "morvel-gen")
-    subprocess.run([gen, "pack"] + common + ["--out", str(generated / "is" /
-                   "PFR-700-Y-2019-ORG-099-003-000789-DCK-00001-DPT-000000-DCK-00000.xml")], check=True)
-    subprocess.run([gen, "list"] + common + ["--out", str(generated / "lists" / "perech-099-003-000789-2019.xml")],
-                   check=True)
-    servers["clean"] = ListServer(args.linux_bin / "morvel-list-server", generated / "lists", work)
+    # A clean employer: a pack and its List that agree in everything.
+    clean = source / "tests" / "data" / "pipeline"
+    servers["clean"] = ListServer(args.linux_bin / "morvel-list-server", clean / "lists", work)
 
     def copy_demo(is_folder):
         for f in demo_is.glob("*.xml"):
@@ -197,49 +209,79 @@ def main() -> int:
             for f in demo_is.glob("*.xml"):
                 z.write(f, f.name)
 
+    def renumbered_demo(is_folder):
+        # The employer was re-registered: its packs carry the new number, its List
+        # for 2019 the old one, which the crossing list leads the request back to.
+        for f in demo_is.glob("*.xml"):
+            text = f.read_bytes().replace(DEMO_NUMBER.encode(), NEW_NUMBER.encode())
+            (is_folder / f.name.replace(DEMO_NUMBER, NEW_NUMBER)).write_bytes(text)
+
     def copy_clean(is_folder):
-        for f in (generated / "is").glob("*.xml"):
+        for f in (clean / "clean" / "is").glob("*.xml"):
             shutil.copy2(f, is_folder / f.name)
 
-    # name, expected exit code, what goes into the IS folder, which server, extra files, the words
+    crossing = {"CrossingList.txt": f"{DEMO_NUMBER}/{NEW_NUMBER}/2020/1\r\n".encode("cp1251")}
+    # The Windows program's own data folder outside portable mode: %APPDATA%\Morvel
+    # of wine's user, as the shell's known folder gives it.
+    wine_drive_c = args.wine_prefix / "drive_c"
+    sides[1].wine_drive_c = wine_drive_c
+    wine_appdata = wine_drive_c / "users" / getpass.getuser() / "AppData" / "Roaming"
+
+    # name, expected exit code, what goes into the IS folder, which server, and
+    # optionally: extra files of the data folder, the form of the command line
+    # ("folders", "number", "new number", or "installed": the folders without
+    # portable mode), and a deep IS folder (its path longer than 260 characters).
     cases = [
-        ("ошибки и корректирующая пачка", 30, copy_demo, "demo", {}, "folders"),
-        ("без ошибок", 0, copy_clean, "clean", {}, "folders"),
-        ("нет файлов", 10, lambda f: None, "demo", {}, "number"),
-        ("сервер недоступен", 21, copy_demo, None, {}, "folders"),
-        ("перечень не найден", 23, copy_demo, "empty", {}, "folders"),
-        ("архив ZIP", 30, zipped_demo, "demo", {}, "number"),
-        # The packs carry the old number; a run for the new one finds none of them
-        # today (10): the search compares a pack's number with the run's own.
-        ("список перерегистрации", 10, copy_demo, "demo",
-         {"CrossingList.txt": f"{DEMO_NUMBER}/{NEW_NUMBER}/2020/1\r\n".encode("cp1251")}, "new number"),
+        dict(name="ошибки и корректирующая пачка", expected=30, fill=copy_demo, server="demo"),
+        dict(name="без ошибок", expected=0, fill=copy_clean, server="clean"),
+        dict(name="нет файлов", expected=10, fill=lambda f: None, server="demo", form="number"),
+        dict(name="сервер недоступен", expected=21, fill=copy_demo, server=None),
+        dict(name="перечень не найден", expected=23, fill=copy_demo, server="empty"),
+        dict(name="архив ZIP", expected=30, fill=zipped_demo, server="demo", form="number"),
+        dict(name="список перерегистрации", expected=30, fill=renumbered_demo, server="demo", extra=crossing,
+             form="new number"),
+        dict(name="длинный путь", expected=30, fill=copy_demo, server="demo", deep=True),
+        dict(name="папка данных пользователя", expected=30, fill=copy_demo, server="demo", form="installed"),
     ]
 
     failures = 0
     print(f"{'case':34} {'expected':>8} {'Linux':>6} {'Windows':>8}  protocol")
-    for name, expected, fill, server, extra, form in cases:
+    for case in cases:
+        name, expected, form = case["name"], case["expected"], case.get("form", "folders")
         case_root = root / name
         is_folder = case_root / "Входящие ИС"
+        if case.get("deep"):
+            while len(windows_path(is_folder)) <= 300:
+                is_folder = is_folder / "Подразделение по учёту страхового стажа"
         report = case_root / "Отчёты за год"
         is_folder.mkdir(parents=True)
         report.mkdir()
-        fill(is_folder)
-        port = servers[server].port if server else closed_port()
+        case["fill"](is_folder)
+        port = servers[case["server"]].port if case["server"] else closed_port()
         codes, protocols, logs = [], [], []
         for side in sides:
-            side.reset()
+            extra_env = {}
+            if form != "installed":
+                data = side.folder
+            elif side.windows:
+                data = wine_appdata / "Morvel"
+            else:
+                data = case_root / "Данные пользователя" / "Morvel"
+                extra_env["XDG_CONFIG_HOME"] = str(data.parent)
+            side.reset(data)
             for f in report.glob("*"):
                 f.unlink()
-            (side.folder / "MorvelConfig.ini").write_bytes(
+            (data / "MorvelConfig.ini").write_bytes(
                 config_text(side.text(is_folder), side.text(report), side.text(demo_lists), port,
                             *((2019, 4) if form == "new number" else (0, 0))))
-            for file_name, content in extra.items():
-                (side.folder / file_name).write_bytes(content)
+            for file_name, content in case.get("extra", {}).items():
+                (data / file_name).write_bytes(content)
             # The number form takes both folders from the configuration file.
             words = {"folders": ["bpi", side.folder_arg(is_folder), side.folder_arg(report), "p"],
+                     "installed": ["bpi", side.folder_arg(is_folder), side.folder_arg(report)],
                      "number": ["/bpi", DEMO_NUMBER, "p"],
                      "new number": ["/bpi", NEW_NUMBER, "p"]}[form]
-            codes.append(side.run(words))
+            codes.append(side.run(words, extra_env))
             protocol = protocol_of(report)
             protocols.append(mask(protocol.read_bytes().decode("cp1251"), side, root) if protocol else None)
             logs.append(log_lines(mask(side.logs(), side, root)))

@@ -122,7 +122,13 @@ void TWorkManager::ReadIni() {
   fConfigRead = true;
 }
 
-bool TWorkManager::WriteIni() { return WriteConfigFile(FAppDataDir, fSettings); }
+bool TWorkManager::WriteIni() {
+  std::string failure;
+  if (WriteConfigFile(FAppDataDir, fSettings, &failure)) return true;
+  Log("---" + failure, true);
+  fLastSaveFailure = failure;
+  return false;
+}
 
 void TWorkManager::CopyDefaultFile(const std::string& fileName) {
   // First-start defaults lie beside the program, like the other shipped files.

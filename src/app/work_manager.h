@@ -47,7 +47,10 @@ class TWorkManager : public TLoggingObject {
   void SetChoiceTexts(std::string yearText, std::string periodText);
 
   void ReadIni();
+  // Saves the configuration file and both lists; on failure logs why and keeps it
+  // for the window to show (LastSaveFailure).
   bool WriteIni();
+  const std::string& LastSaveFailure() const { return fLastSaveFailure; }
   void CopyDefaultFile(const std::string& fileName);
   void CopyDefaultFiles();
   std::string UpdateCrossList();
@@ -70,6 +73,7 @@ class TWorkManager : public TLoggingObject {
   std::unique_ptr<TSearcher> fSearcher;
   std::filesystem::path FAppDataDir;
   std::string fReportFile;
+  std::string fLastSaveFailure;
   bool fConfigRead = false;
   // The process ends after this run (headless mode): the run's findings and
   // persons are left to the end of the process instead of being freed.

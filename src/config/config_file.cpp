@@ -172,19 +172,24 @@ void ReadConfigFile(const std::filesystem::path& dataFolder, TSettings& s, const
   }
 }
 
-bool WriteConfigFile(const std::filesystem::path& dataFolder, TSettings& s) {
+bool WriteConfigFile(const std::filesystem::path& dataFolder, TSettings& s, std::string* failure) {
+  const std::string fileName = PathToUtf8(dataFolder / kConfigFileName);
+  std::string why;
   try {
-    TIniFile ini(PathToUtf8(dataFolder / kConfigFileName));
+    TIniFile ini(fileName);
     for (const TConfigKey& k : kConfigKeys) {
       WriteKey(ini, k, s);
       if (!k.ListsFollow) continue;
       s.TerrCodeRightListSaveToFile(PathToUtf8(dataFolder / kRightListFileName));
       s.CrossListSaveToFile(PathToUtf8(dataFolder / kCrossingListFileName));
     }
-    return ini.UpdateFile();
-  } catch (const std::exception&) {
-    return false;
+    if (ini.UpdateFile()) return true;
+    why = "Не удалось сохранить файл \"" + fileName + "\": файл открыт в другой программе или недоступен для записи";
+  } catch (const std::exception& e) {
+    why = e.what();
   }
+  if (failure != nullptr) *failure = why;
+  return false;
 }
 
 }  // namespace morvel

@@ -64,8 +64,9 @@ void ReadConfigFile(const std::filesystem::path& dataFolder, TSettings& settings
 
 // Saves both lists, then the file with every key; false when any step failed. A file whose
 // save failed keeps its old contents, and when a list fails the configuration file
-// is not written at all; a list saved before the failure stays saved.
-bool WriteConfigFile(const std::filesystem::path& dataFolder, TSettings& settings);
+// is not written at all; a list saved before the failure stays saved. `failure`, when
+// given, receives why, naming the file, in words for the log and the user.
+bool WriteConfigFile(const std::filesystem::path& dataFolder, TSettings& settings, std::string* failure = nullptr);
 
 // A Boolean as the configuration log lines show it: "-1" or "0".
 inline std::string BoolLogText(bool value) { return value ? "-1" : "0"; }

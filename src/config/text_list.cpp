@@ -12,7 +12,8 @@ std::vector<std::string> LoadTextListLines(const std::string& fileName) {
 
 void SaveTextListLines(const std::string& fileName, const std::vector<std::string>& lines) {
   if (!WriteFileAtomically(PathFromUtf8(fileName), JoinAnsiLines(lines))) {
-    throw EMorvelError("Cannot save \"" + fileName + "\"");
+    throw EMorvelError("Не удалось сохранить файл \"" + fileName +
+                       "\": файл открыт в другой программе или недоступен для записи");
   }
 }
 

@@ -300,8 +300,9 @@ std::string TProtocolFormer::WriteFinalFile(Body&& body) {
     CloseWriter();
     std::error_code ec;
     if (!ReplaceFileWith(temp, target, ec)) {
-      throw EMorvelError("Cannot replace file \"" + fileName + "\" (is it open in another program?), system error " +
-                         IntToStr(ec.value()));
+      throw EMorvelError("Не удалось записать протокол в файл \"" + fileName +
+                         "\": файл открыт в другой программе или недоступен для записи (системная ошибка " +
+                         IntToStr(ec.value()) + ")");
     }
   } catch (...) {
     FStreamWriter.reset();

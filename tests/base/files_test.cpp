@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "base/files.h"
 #include "support/test_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace morvel {
 namespace {
@@ -30,6 +36,39 @@ TEST(Files, AtomicWriteReplacesOrLeavesTheOldFile) {
   EXPECT_EQ(test::ReadFile(path), "second");
   EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "x.ini", "y"));
 }
+
+#ifdef _WIN32
+// A file open in another program the way a browser or an editor holds it: read
+// and write shared, deletion and renaming not.
+HANDLE HoldOpen(const std::filesystem::path& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(Files, SavingOverAFileHeldOpenWaitsForItThenFailsKeepingTheOldFile) {
+  test::TempDir dir;
+  const auto path = dir / "MorvelConfig.ini";
+  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+
+  HANDLE held = HoldOpen(path);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteFileAtomically(path, "new"));
+  CloseHandle(held);
+  EXPECT_EQ(test::ReadFile(path), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir / "MorvelConfig.ini.new~"));
+
+  // Let go while the save still retries: the save goes through.
+  held = HoldOpen(path);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread release([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CloseHandle(held);
+  });
+  EXPECT_TRUE(WriteFileAtomically(path, "new"));
+  release.join();
+  EXPECT_EQ(test::ReadFile(path), "new");
+}
+#endif
 
 TEST(Files, AFolderOrAMissingFileReadsAsNothing) {
   test::TempDir dir;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
+#include "base/platform.h"
 #include "base/run_folder.h"
 #include "support/test_support.h"
 
@@ -79,28 +80,30 @@ TEST(RunFolder, CleaningWithoutLiveRunsRemovesTempItself) {
   EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
+// The other side of the next test: a run of another process that never tidies up
+// (no destructor runs), held until that process is ended from outside.
+TEST(RunFolder, DISABLED_RunOfAnotherProcess) {
+  const char* temp = std::getenv("MORVEL_TEST_RUN_TEMP");
+  ASSERT_NE(temp, nullptr);
+  auto* run = new TRunFolder(PathFromUtf8(temp));  // NOLINT: deliberately never freed
+  (void)run;
+  WriteFile(PathFromUtf8(temp).parent_path() / "started", "");
+  std::this_thread::sleep_for(std::chrono::minutes(10));
+}
+
 // Another process's run: held while that process lives, free once it is gone,
-// however it ended.
+// however it ended (here: killed, as a calling system or the task manager ends it).
 TEST(RunFolder, LockIsAcrossProcessesAndEndsWithTheProcess) {
   TempDir dir;
-  const std::filesystem::path temp = dir.path();
-  int toParent[2];
-  int toChild[2];
-  ASSERT_EQ(pipe(toParent), 0);
-  ASSERT_EQ(pipe(toChild), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A run that dies without tidying up: no destructor runs.
-    auto* run = new TRunFolder(temp);  // NOLINT: deliberately never freed
-    (void)run;
-    char c = 'r';
-    if (write(toParent[1], &c, 1) != 1) _exit(2);
-    if (read(toChild[0], &c, 1) != 1) _exit(3);
-    _exit(0);
+  const std::filesystem::path temp = dir / "Temp";
+  test::ChildProcess other(ExecutablePath(),
+                           {"--gtest_filter=RunFolder.DISABLED_RunOfAnotherProcess", "--gtest_also_run_disabled_tests"},
+                           {{"MORVEL_TEST_RUN_TEMP", PathToUtf8(temp)}});
+  for (int i = 0; i < 6000 && !std::filesystem::exists(dir / "started"); ++i) {
+    ASSERT_TRUE(other.Running()) << other.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  char c = 0;
-  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  ASSERT_TRUE(std::filesystem::exists(dir / "started")) << other.Output();
   ASSERT_EQ(Entries(temp).size(), 2u);
 
   CleanTempFolder(temp);
@@ -108,17 +111,11 @@ TEST(RunFolder, LockIsAcrossProcessesAndEndsWithTheProcess) {
   TRunFolder mine(temp);
   EXPECT_EQ(Entries(temp).size(), 4u);
 
-  ASSERT_EQ(write(toChild[1], &c, 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-
+  other.Stop();
   CleanTempFolder(temp);
   std::filesystem::path myLock = mine.Path();
   myLock += ".lock";
   EXPECT_EQ(Entries(temp), (std::vector<std::string>{mine.Path().filename().string(), myLock.filename().string()}));
-  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "base/dates.h"
 #include "base/error.h"
+#include "base/platform.h"
 #include "config/config_file.h"
 #include "config/ini_file.h"
 #include "support/test_support.h"
@@ -153,10 +156,14 @@ TEST_F(ConfigFileTest, WriteIntoAMissingFolderFailsAndKeepsOldFilesOtherwise) {
   test::WriteFile(dir / "MorvelConfig.ini", "[Options]\r\nDebug=1\r\n");
   std::filesystem::create_directory(dir / "MorvelConfig.ini.new~");  // blocks the new file
   test::WriteFile(dir / "MorvelConfig.ini.new~" / "x", "x");
-  EXPECT_FALSE(WriteConfigFile(dir.path(), S()));
+  std::string failure;
+  EXPECT_FALSE(WriteConfigFile(dir.path(), S(), &failure));
   EXPECT_EQ(test::ReadFile(dir / "MorvelConfig.ini"), "[Options]\r\nDebug=1\r\n");
+  // The user learns which file could not be saved.
+  EXPECT_THAT(failure, ::testing::HasSubstr("Не удалось сохранить файл \"" + PathToUtf8(dir / "MorvelConfig.ini") + "\""));
 }
 
+#ifndef _WIN32
 // A save killed at any moment (the program ended from the task manager, the
 // machine's session closed) leaves each of the three files whole: the old
 // version or the new, never a truncated one that would lose the user's rights
@@ -207,6 +214,7 @@ TEST_F(ConfigFileTest, ASaveKilledAtAnyMomentLeavesEachFileOldOrNew) {
   ASSERT_TRUE(WriteConfigFile(dir.path(), S()));
   EXPECT_EQ(test::ReadFile(dir / "MorvelConfig.ini"), saved[1][0]);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace morvel

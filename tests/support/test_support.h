@@ -31,7 +31,8 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // A file of the test data folder (tests/data).
 std::filesystem::path TestData(const std::string& name);
-// A program of the build (morvel, morvel-list-server, ...).
+// A program of the build (morvel, morvel-list-server, ...), with the platform's
+// suffix for programs (morvel.exe on Windows).
 std::filesystem::path BuiltProgram(const std::string& name);
 
 // xmllint from the PATH or the usual folders; empty when it is not installed.
@@ -111,7 +112,12 @@ class ChildProcess {
   TempDir fDir;
   std::filesystem::path fOut;
   std::filesystem::path fErr;
+#ifdef _WIN32
+  void* fProcess = nullptr;  // the child's handle while it runs
+  void* fJob = nullptr;      // the job holding it and whatever it starts
+#else
   int fPid = -1;
+#endif
   ProcessResult fResult;
 };
 

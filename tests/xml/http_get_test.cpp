@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "base/platform.h"
 #include "support/test_support.h"
 #include "xml/my_parser.h"
 #include "xml/node_access.h"
@@ -24,18 +22,14 @@ using namespace std::chrono_literals;
 const char kDocument[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ответ>\n<Код>0</Код>\n</Ответ>\n";
 
 // A loopback port that was free a moment ago and that nobody listens on.
+// A server is bound and stopped again, which closes its socket on every platform.
 int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(s);
+  httplib::Server server;
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread loop([&server] { server.listen_after_bind(); });
+  for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(1ms);
+  server.stop();
+  loop.join();
   return port;
 }
 
@@ -159,7 +153,7 @@ TEST_F(HttpGetTest, DISABLED_TimeoutFromTheEnvironment) {
 }
 
 TEST(HttpGetEnvironment, EnvironmentTimeoutIsRead) {
-  const auto result = test::RunProcess("/proc/self/exe", {"--gtest_filter=HttpGetTest.DISABLED_TimeoutFromTheEnvironment", "--gtest_also_run_disabled_tests"},
+  const auto result = test::RunProcess(ExecutablePath(), {"--gtest_filter=HttpGetTest.DISABLED_TimeoutFromTheEnvironment", "--gtest_also_run_disabled_tests"},
                                        {{"MORVEL_HTTP_TIMEOUT", "0.3"}});
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
