@@ -92,7 +92,7 @@ class Side:
 
     def reset(self, data: Path):
         """Clears the data folder of the last case and makes `data` the next one's."""
-        for folder in {self.folder, self.data}:
+        for folder in {self.folder, self.data, data}:
             if not folder.is_dir():
                 continue
             for entry in folder.iterdir():

@@ -90,10 +90,10 @@ std::vector<std::string> GetRegNumsFromFolder(const std::string& folder) {
   const std::filesystem::path path = PathFromUtf8(folder);
   if (folder.empty() || !std::filesystem::is_directory(path, ec)) return numbers;
   const TRegNumPattern pattern;
-  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = PathToUtf8(it->path().filename());
+  for (const TFolderEntry& entry : ListFolder(path, ec)) {
+    const std::string name = PathToUtf8(entry.path.filename());
     if (name.size() < 4 || !SameTextCI(name.substr(name.size() - 4), ".xml")) continue;
-    if (it->is_directory(ec)) continue;
+    if (entry.isFolder) continue;
     std::string number;
     if (pattern.Find(name, number)) numbers.push_back(number);
   }
@@ -111,7 +111,7 @@ std::vector<std::string> GetRegNumsFromFolder(const std::string& folder) {
 
 void DeleteFolder(const std::string& folder) {
   std::error_code ignored;
-  std::filesystem::remove_all(PathFromUtf8(folder), ignored);
+  RemoveTree(PathFromUtf8(folder), ignored);
 }
 
 }  // namespace morvel

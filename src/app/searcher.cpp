@@ -35,8 +35,8 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
 std::vector<fs::path> EntriesWithExtension(const fs::path& folder, std::string_view extension) {
   std::vector<fs::path> found;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && HasExtension(it->path(), extension)) found.push_back(it->path());
+  for (const TFolderEntry& entry : ListFolder(folder, ec)) {
+    if (entry.isFile && HasExtension(entry.path, extension)) found.push_back(entry.path);
   }
   std::sort(found.begin(), found.end());
   return found;

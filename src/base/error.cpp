@@ -47,8 +47,11 @@ std::vector<std::string> ResolveStackFrames(const std::vector<const void*>& fram
   lines.reserve(frames.size());
   for (const void* address : frames) {
     const boost::stacktrace::frame frame(address);
+    // Written out by hand: "%p" prints no "0x" on Windows, and a trace file should
+    // read the same on every platform.
     char text[32];
-    std::snprintf(text, sizeof text, "%p", address);
+    std::snprintf(text, sizeof text, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
     std::ostringstream line;
     line << text;
     const std::string module = ModuleFileOf(address);

@@ -38,12 +38,12 @@ std::string PathToUtf8(const std::filesystem::path& path) {
 
 namespace {
 std::string WideToUtf8(const wchar_t* text) { return PathToUtf8(std::filesystem::path(text)); }
-}  // namespace
 
-std::filesystem::path ExecutablePath() {
+// The file of a loaded module (nullptr: the program itself), however long its path.
+std::filesystem::path ModulePath(HMODULE module) {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD n = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) return std::filesystem::path();
     if (n < buffer.size()) {
       buffer.resize(n);
@@ -53,6 +53,22 @@ std::filesystem::path ExecutablePath() {
   }
 }
 
+// The module whose code or data holds the address; none for the null address,
+// which Windows would otherwise take for the program itself.
+HMODULE ModuleOf(const void* address) {
+  HMODULE module = nullptr;
+  if (address == nullptr ||
+      !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCWSTR>(address), &module)) {
+    return nullptr;
+  }
+  return module;
+}
+
+}  // namespace
+
+std::filesystem::path ExecutablePath() { return ModulePath(nullptr); }
+
 std::tm LocalTime(std::time_t moment) {
   std::tm local{};
   localtime_s(&local, &moment);
@@ -60,24 +76,12 @@ std::tm LocalTime(std::time_t moment) {
 }
 
 std::string ModuleFileOf(const void* address) {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCWSTR>(address), &module)) {
-    return std::string();
-  }
-  wchar_t name[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(module, name, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return std::string();
-  return WideToUtf8(name);
+  const HMODULE module = ModuleOf(address);
+  return module == nullptr ? std::string() : PathToUtf8(ModulePath(module));
 }
 
 std::uintptr_t ModuleBaseOf(const void* address) {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCWSTR>(address), &module)) {
-    return 0;
-  }
-  return reinterpret_cast<std::uintptr_t>(module);  // a module's handle is its base address
+  return reinterpret_cast<std::uintptr_t>(ModuleOf(address));  // a module's handle is its base address
 }
 
 std::vector<std::string> CommandLineWords(int argc, char** argv) {
@@ -99,6 +103,51 @@ bool ReplaceFileWith(const std::filesystem::path& from, const std::filesystem::p
     if (!held || attempt == kTries) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+}
+
+std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& ec) {
+  ec.clear();
+  std::vector<TFolderEntry> entries;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return entries;
+  }
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries.push_back(TFolderEntry{folder / name, folderEntry,
+                                   !folderEntry && (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0});
+  } while (FindNextFileW(search, &found));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) ec = std::error_code(static_cast<int>(error), std::system_category());
+  return entries;
+}
+
+void RemoveTree(const std::filesystem::path& path, std::error_code& ec) {
+  ec.clear();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;  // nothing there
+  const auto failed = [&ec] { ec = std::error_code(static_cast<int>(GetLastError()), std::system_category()); };
+  // A read-only file or folder cannot be removed until it is made writable.
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (!DeleteFileW(path.c_str())) failed();
+    return;
+  }
+  // A link to a folder goes itself; what it points to stays.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    std::error_code inner;
+    for (const TFolderEntry& entry : ListFolder(path, inner)) {
+      RemoveTree(entry.path, inner);
+      if (inner) ec = inner;
+    }
+  }
+  if (!RemoveDirectoryW(path.c_str())) failed();
 }
 
 long CurrentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
@@ -162,6 +211,17 @@ bool ReplaceFileWith(const std::filesystem::path& from, const std::filesystem::p
   std::filesystem::rename(from, to, ec);
   return !ec;
 }
+
+std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& ec) {
+  std::vector<TFolderEntry> entries;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    entries.push_back(TFolderEntry{it->path(), it->is_directory(ignored), it->is_regular_file(ignored)});
+  }
+  return entries;
+}
+
+void RemoveTree(const std::filesystem::path& path, std::error_code& ec) { std::filesystem::remove_all(path, ec); }
 
 long CurrentProcessId() { return static_cast<long>(getpid()); }
 

@@ -57,6 +57,23 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view line);
 // for about two seconds. On failure `to` is unchanged and the result is false.
 bool ReplaceFileWith(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 
+// One entry of a folder.
+struct TFolderEntry {
+  std::filesystem::path path;  // the folder's path joined with the entry's name
+  bool isFolder = false;       // a folder (or a link to one)
+  bool isFile = false;         // a regular file (or a link to one)
+};
+
+// The entries of a folder, without "." and "..", in the order the file system
+// gives them; empty, with `ec` set, when the folder cannot be listed. On Windows
+// the C runtime's own listing (which std::filesystem uses there) stops at 260
+// characters of path, so the folder is listed with the wide API itself.
+std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& ec);
+
+// Removes a file, or a folder with everything in it, whatever the length of the
+// paths; what cannot be removed stays, and `ec` tells the last failure.
+void RemoveTree(const std::filesystem::path& path, std::error_code& ec);
+
 // The identifier of the running process.
 long CurrentProcessId();
 // Whether a process of that identifier exists now (of any user). A process that

@@ -184,7 +184,7 @@ TRunFolder::TRunFolder(const std::filesystem::path& tempFolder) {
     std::unique_ptr<TFileLock> lock = TFileLock::CreateLocked(LockFileOf(folder));
     if (!lock) continue;
     // A folder of this name without its lock belongs to no live run.
-    std::filesystem::remove_all(folder, ec);
+    RemoveTree(folder, ec);
     if (std::filesystem::create_directory(folder, ec)) {
       fPath = folder;
       fLock = std::move(lock);
@@ -197,7 +197,7 @@ TRunFolder::TRunFolder(const std::filesystem::path& tempFolder) {
 
 TRunFolder::~TRunFolder() {
   std::error_code ignored;
-  std::filesystem::remove_all(fPath, ignored);
+  RemoveTree(fPath, ignored);
   if (fLock) fLock->RemoveAndRelease();
   // The last run out leaves no empty Temp behind, as the start-up cleaning does;
   // a Temp that still holds anything stays (removing a folder that is not empty
@@ -224,9 +224,7 @@ bool RunMayBeAlive(const std::filesystem::path& tempFolder, const std::string& r
 void CleanTempFolder(const std::filesystem::path& tempFolder) {
   std::error_code ec;
   std::vector<std::filesystem::path> entries;
-  for (std::filesystem::directory_iterator it(tempFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(it->path());
-  }
+  for (const TFolderEntry& entry : ListFolder(tempFolder, ec)) entries.push_back(entry.path);
   if (ec && entries.empty()) return;
 
   // First the runs that ended: their locks are free. Their folders go while the
@@ -237,7 +235,7 @@ void CleanTempFolder(const std::filesystem::path& tempFolder) {
     if (!lock) continue;  // a live run holds it
     std::filesystem::path folder = entry;
     folder.replace_extension();
-    std::filesystem::remove_all(folder, ec);
+    RemoveTree(folder, ec);
     lock->RemoveAndRelease();
   }
 
@@ -246,7 +244,7 @@ void CleanTempFolder(const std::filesystem::path& tempFolder) {
   for (const std::filesystem::path& entry : entries) {
     if (entry.extension() == kLockSuffix) continue;
     if (std::filesystem::exists(LockFileOf(entry), ec)) continue;
-    std::filesystem::remove_all(entry, ec);
+    RemoveTree(entry, ec);
   }
   // Temp itself goes when nothing is left in it (removing a folder that is not
   // empty fails, so a run that has just made its lock keeps it).

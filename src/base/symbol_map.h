@@ -1,6 +1,6 @@
 // Function names for the addresses of a trace file on Windows, where the MinGW
 // program carries no debug information the system's own tools can read: the
-// linker's map file beside the program lists each function's address.
+// symbol map the build writes beside the program lists each function's address.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,9 @@ namespace morvel {
 
 class TSymbolMap {
  public:
-  // Reads a GNU ld map file; lines that name no symbol are passed over.
+  // Reads a symbol map: lines of an address (0x...) and a mangled name, as the
+  // build writes them and GNU ld's map file has them among other lines, which are
+  // passed over; "__image_base__" gives the image base.
   static TSymbolMap Parse(std::string_view text);
 
   // The (demangled) function that holds the code at `offset` from the image's

@@ -343,13 +343,13 @@ std::vector<std::filesystem::path> RemoveTemporaryProtocolsOfEndedRuns(const std
   std::vector<std::filesystem::path> removed;
   std::error_code ec;
   const auto quietSince = std::filesystem::file_time_type::clock::now() - kQuietTemporaryProtocol;
-  for (std::filesystem::directory_iterator it(reportFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string run = RunOfTemporaryProtocol(PathToUtf8(it->path().filename()));
+  for (const TFolderEntry& entry : ListFolder(reportFolder, ec)) {
+    const std::string run = RunOfTemporaryProtocol(PathToUtf8(entry.path.filename()));
     std::error_code fileError;
-    if (run.empty() || !it->is_regular_file(fileError)) continue;
-    const auto written = std::filesystem::last_write_time(it->path(), fileError);
+    if (run.empty() || !entry.isFile) continue;
+    const auto written = std::filesystem::last_write_time(entry.path, fileError);
     if (fileError || written > quietSince || RunMayBeAlive(tempFolder, run)) continue;
-    if (std::filesystem::remove(it->path(), fileError)) removed.push_back(it->path());
+    if (std::filesystem::remove(entry.path, fileError)) removed.push_back(entry.path);
   }
   return removed;
 }

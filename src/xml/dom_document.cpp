@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/platform.h"
+#include "xml/libxml_setup.h"
 #include "xml/quiet_libxml.h"
 
 namespace morvel {
@@ -69,7 +70,7 @@ TDOMDocument LoadDOMDocument(const std::filesystem::path& fileName, xmlNode*& ro
     return TDOMDocument();
   }
   if (!bytes || bytes->empty() || bytes->size() > static_cast<std::size_t>(INT_MAX)) return TDOMDocument();
-  xmlInitParser();
+  SetUpLibxml();
   const std::string url = PathToUtf8(fileName);
   TDOMDocument doc(xmlReadMemory(bytes->data(), static_cast<int>(bytes->size()), url.c_str(), nullptr,
                                  kParseOptions));

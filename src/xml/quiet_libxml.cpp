@@ -1,5 +1,7 @@
 #include "xml/quiet_libxml.h"
 
+#include "xml/libxml_setup.h"
+
 #include <libxml/globals.h>
 #include <libxml/xmlversion.h>
 
@@ -21,6 +23,8 @@ TQuietLibxml::TQuietLibxml()
       fGenericContext(xmlGenericErrorContext),
       fStructured(xmlStructuredError),
       fStructuredContext(xmlStructuredErrorContext) {
+  // Every reader starts here, so libxml2 is set up before any document is read.
+  SetUpLibxml();
   xmlSetGenericErrorFunc(nullptr, &IgnoreGeneric);
   xmlSetStructuredErrorFunc(nullptr, &IgnoreStructured);
 }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "base/encoding.h"
@@ -40,11 +41,40 @@ TEST(PathText, TrailingSeparatorIsAddedOnce) {
 TEST(Platform, ProgramFileAndFolderAreThoseOfTheRunningTest) {
   const std::filesystem::path exe = ExecutablePath();
   ASSERT_FALSE(exe.empty());
-  EXPECT_EQ(exe.filename(), "test_base");
+  EXPECT_EQ(exe.stem(), "test_base");
   EXPECT_EQ(ProgramFolder(), exe.parent_path());
   // Code of this program is found in this program's file.
   EXPECT_THAT(ModuleFileOf(reinterpret_cast<const void*>(&ExecutablePath)), HasSubstr("test_base"));
   EXPECT_EQ(ModuleFileOf(nullptr), "");
+}
+
+// A folder deep enough that its path is longer than the 260 characters the old
+// Windows functions stop at: it is listed and removed like any other.
+TEST(Platform, FoldersWithLongPathsAreListedAndRemoved) {
+  test::TempDir dir;
+  std::filesystem::path deep = dir / "Входящие ИС";
+  while (PathToUtf8(deep).size() <= 400) deep /= PathFromUtf8("Подразделение по учёту страхового стажа");
+  std::filesystem::create_directories(deep / PathFromUtf8("Архив"));
+  test::WriteFile(deep / PathFromUtf8("Пачка.xml"), "x");
+
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const TFolderEntry& e : ListFolder(deep, ec)) {
+    names.push_back(PathToUtf8(e.path.filename()) + (e.isFolder ? "/" : "") + (e.isFile ? "" : "?"));
+    EXPECT_EQ(e.path.parent_path(), deep);
+  }
+  EXPECT_FALSE(ec) << ec.message();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Архив/?", "Пачка.xml"}));
+
+  EXPECT_TRUE(ListFolder(deep / PathFromUtf8("нет такой"), ec).empty());
+  EXPECT_TRUE(ec);
+
+  RemoveTree(dir / "Входящие ИС", ec);
+  EXPECT_FALSE(ec) << ec.message();
+  EXPECT_FALSE(std::filesystem::exists(dir / "Входящие ИС"));
+  RemoveTree(dir / "Входящие ИС", ec);  // nothing there: nothing to do
+  EXPECT_FALSE(ec);
 }
 
 TEST(Platform, LocalTimeBreaksDownAMoment) {
@@ -57,6 +87,7 @@ TEST(Platform, LocalTimeBreaksDownAMoment) {
   EXPECT_EQ(std::mktime(&copy), now);
 }
 
+#ifndef _WIN32
 TEST(Platform, CommandLineWordsKeepTheirOrder) {
   char a[] = "/opt/bpi-tools/morvel";
   char b[] = "bpi";
@@ -64,6 +95,17 @@ TEST(Platform, CommandLineWordsKeepTheirOrder) {
   char* argv[] = {a, b, c};
   EXPECT_EQ(CommandLineWords(3, argv), (std::vector<std::string>{a, b, c}));
 }
+#else
+// Windows hands the program its command line whole, in UTF-16; the words are
+// read from there, not from the C runtime's arguments in the ANSI code page.
+TEST(Platform, CommandLineWordsComeFromTheWideCommandLine) {
+  char a[] = "ignored";
+  char* argv[] = {a};
+  const std::vector<std::string> words = CommandLineWords(1, argv);
+  ASSERT_FALSE(words.empty());
+  EXPECT_THAT(words[0], HasSubstr("test_base"));
+}
+#endif
 
 // What cmd.exe and CreateProcess hand over: a quoted folder that ends in a
 // backslash stays one folder, and the next word is not swallowed.

@@ -1,4 +1,4 @@
-// Function names of a Windows trace file come from the linker's map file.
+// Function names of a Windows trace file come from the symbol map beside the program.
 #include <gtest/gtest.h>
 
 #include "base/symbol_map.h"
@@ -31,6 +31,20 @@ TEST(SymbolMap, AnOffsetIsNamedByTheFunctionThatHoldsIt) {
                                 "std::char_traits<char>, std::allocator<char> > const&)");
   EXPECT_EQ(map.NameAt(0xfff), "");
   EXPECT_TRUE(TSymbolMap::Parse("no map at all\n\n0xzz x\n").Empty());
+}
+
+// The map the build writes from the program's symbol table: local functions (an
+// anonymous namespace, a compiler's clone of a function) are named too, and the
+// image base is the program's own.
+TEST(SymbolMap, TheBuildsMapNamesLocalFunctionsAndClones) {
+  const TSymbolMap map = TSymbolMap::Parse(
+      "0x0000000400000000 __image_base__\n"
+      "0x0000000400007430 _ZN6morvel12_GLOBAL__N_112FolderExistsERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.isra.0\n"
+      "0x0000000400007500 _ZN6morvel12TWorkManager3RunEv\n");
+  EXPECT_EQ(map.NameAt(0x7440), "morvel::(anonymous namespace)::FolderExists(std::__cxx11::basic_string<char, "
+                                "std::char_traits<char>, std::allocator<char> > const&) [clone .isra.0]");
+  EXPECT_EQ(map.NameAt(0x7500), "morvel::TWorkManager::Run()");
+  EXPECT_EQ(map.NameAt(0x7000), "");
 }
 
 }  // namespace

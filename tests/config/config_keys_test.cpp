@@ -83,8 +83,10 @@ TEST_F(ConfigKeysTest, EditedFileKeepsItsLayoutAndGainsMissingKeysAtTheirSection
   S().FDirList = "/new";
   ASSERT_TRUE(WriteConfigFile(dir.path(), S()));
   const std::string text = test::ReadFile(dir / "MorvelConfig.ini");
+  const std::string root = DefaultFolderSetting();
   EXPECT_EQ(text.substr(0, text.find("[SummListServer]")),
-            "; by hand\r\n[directories]\r\nperech=/new\r\nNote=keep\r\nIS=/\r\nReport=/\r\n\r\n"
+            "; by hand\r\n[directories]\r\nperech=/new\r\nNote=keep\r\nIS=" + root + "\r\nReport=" + root +
+                "\r\n\r\n"
             "[Options]\r\nDEBUG=1\r\nTerritoryControl=0\r\nTerritoryControlExtendedMode=0\r\nStaff=1\r\n"
             "NameList=1\r\nAccumulate=0\r\nWithList=1\r\nCheckPerFormat=1\r\n[Mine]\r\nx=1\r\n");
 }
@@ -139,8 +141,9 @@ TEST_F(ConfigKeysTest, FolderInAnotherScriptIsSavedAsUtf8AndComesBack) {
   S().FDirReport = "/home/оператор/Отчёты";
   ASSERT_TRUE(WriteConfigFile(dir.path(), S()));
   EXPECT_THAT(test::ReadFile(dir / "MorvelConfig.ini"),
-              ::testing::StartsWith("[Directories]\r\nPerech=/\r\nIS=/\r\nReport=/home/\xEE\xEF\xE5\xF0\xE0\xF2\xEE\xF0/"
-                                    "\xCE\xF2\xF7\xB8\xF2\xFB\r\n"));
+              ::testing::StartsWith("[Directories]\r\nPerech=" + DefaultFolderSetting() + "\r\nIS=" +
+                                    DefaultFolderSetting() +
+                                    "\r\nReport=/home/\xEE\xEF\xE5\xF0\xE0\xF2\xEE\xF0/\xCE\xF2\xF7\xB8\xF2\xFB\r\n"));
   TSingleton::DestroyInstance<TSettings>();
   Read();
   EXPECT_EQ(S().FDirReport, "/home/оператор/Отчёты");

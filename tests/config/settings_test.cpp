@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/dates.h"
 #include "config/settings.h"
 #include "log/logger.h"
@@ -50,14 +52,16 @@ TEST_F(SettingsTest, ProtocolFileName) {
   s.FPeriod = 4;
   s.FAccumulateOption = true;
   s.FRegNum = "099-001-000123";
-  EXPECT_EQ(s.GetProtocolFileName(), "/out/MORVEL-2024-4A-REGNO-099-001-000123");
+  // The folder and the name are joined with the platform's separator.
+  const std::string out = "/out" + std::string(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  EXPECT_EQ(s.GetProtocolFileName(), out + "MORVEL-2024-4A-REGNO-099-001-000123");
   s.FYear = 0;
   s.FPeriod = 0;
   s.FAccumulateOption = false;
-  EXPECT_EQ(s.GetProtocolFileName(), "/out/MORVEL-0-0-REGNO-099-001-000123");
+  EXPECT_EQ(s.GetProtocolFileName(), out + "MORVEL-0-0-REGNO-099-001-000123");
   s.FYear = 2010;
   s.FPeriod = 4;
-  EXPECT_EQ(s.GetProtocolFileName(), "/out/MORVEL-2010-2-REGNO-099-001-000123");
+  EXPECT_EQ(s.GetProtocolFileName(), out + "MORVEL-2010-2-REGNO-099-001-000123");
 }
 
 TEST(PeriodRoutines, QuarterBeginAndPeriodEnd) {

@@ -322,7 +322,9 @@ TEST_F(SetPartTest, InputTextsPrintAsText) {
   const std::string script = "<script>alert(\"x\")</script>";
   const std::string escaped = "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;";
   S().FOrgName = "ООО " + script;
-  S().FRegNum = "087<b>";
+  // The number is part of the protocol's file name, so it can only hold what a file
+  // name may hold on every platform: "&" of the markup characters.
+  S().FRegNum = "087&b";
   S().FMode = TMode::mWindow;
   TTestSet set(2015, 2);
   set.packs.FInitPacks.push_back(Pack(script, TPDType::pdtSZV64, script, "a&b<c>.xml", script, script, 1));
@@ -337,10 +339,10 @@ TEST_F(SetPartTest, InputTextsPrintAsText) {
 
   // The only script is the warning switch.
   EXPECT_EQ(CountOf(text, "<script"), 1u);
-  EXPECT_FALSE(Contains(text, "<b>\">"));
+  EXPECT_FALSE(Contains(text, "087&b"));
   EXPECT_TRUE(HasLine(text, "<h3 style=\"text-align:left\">Организация:<br/>ООО " + escaped + "</h3>"));
-  EXPECT_TRUE(HasLine(text, "<br/>Регистрационный номер: <b>087&lt;b&gt;</b>"));
-  EXPECT_TRUE(HasLine(text, "   Протокол сверки ИС и Перечня ЛП для 087&lt;b&gt; за 0 год."));
+  EXPECT_TRUE(HasLine(text, "<br/>Регистрационный номер: <b>087&amp;b</b>"));
+  EXPECT_TRUE(HasLine(text, "   Протокол сверки ИС и Перечня ЛП для 087&amp;b за 0 год."));
   EXPECT_TRUE(HasLine(text, "<li>Год: " + escaped + "</li>"));
   EXPECT_TRUE(HasLine(text, "<li>Период: " + escaped + "</li>"));
   EXPECT_EQ(CountOf(text, "    <td>" + escaped + "</td>"), 6u);

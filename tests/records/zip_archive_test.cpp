@@ -94,7 +94,7 @@ TEST(ZipArchive, FlaggedNamesAreUtf8AndOthersCp866) {
   const TZipExtraction x = ExtractZipArchive(dir / "names.zip", dir / "out");
   ASSERT_TRUE(x.ok) << x.failure;
   EXPECT_EQ(Names(x), (std::vector<std::string>{"Пачка_1.xml", "ЖУВ_пачка.xml", "plain.xml"}));
-  EXPECT_EQ(ReadFile(dir / "out" / "ЖУВ_пачка.xml"), "b");
+  EXPECT_EQ(ReadFile(dir / "out/ЖУВ_пачка.xml"), "b");
   // A name flagged as UTF-8 that is not cannot be told and is left out.
   ASSERT_EQ(x.refused.size(), 1u);
   EXPECT_EQ(x.refused[0].reason, "имя элемента не удается прочитать");

@@ -66,20 +66,31 @@ std::filesystem::path BuiltProgram(const std::string& name) {
 }
 
 std::filesystem::path FindXmllint() {
+#ifdef _WIN32
+  // Only a Windows xmllint will do: under wine the Linux folders are visible too,
+  // but their programs cannot be started.
+  constexpr char kSeparator = ';';
+  const char* name = "xmllint.exe";
+  const std::vector<std::filesystem::path> usual;
+#else
+  constexpr char kSeparator = ':';
+  const char* name = "xmllint";
+  const std::vector<std::filesystem::path> usual = {"/usr/bin", "/usr/local/bin", "/bin"};
+#endif
   std::vector<std::filesystem::path> folders;
   if (const char* path = std::getenv("PATH"); path != nullptr) {
     const std::string text = path;
     std::size_t start = 0;
     while (start <= text.size()) {
-      const std::size_t end = std::min(text.find(':', start), text.size());
+      const std::size_t end = std::min(text.find(kSeparator, start), text.size());
       if (end > start) folders.emplace_back(text.substr(start, end - start));
       start = end + 1;
     }
   }
-  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) folders.emplace_back(folder);
+  folders.insert(folders.end(), usual.begin(), usual.end());
   for (const auto& folder : folders) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(folder / "xmllint", ec)) return folder / "xmllint";
+    if (std::filesystem::is_regular_file(folder / name, ec)) return folder / name;
   }
   return {};
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/platform.h"
+
 namespace morvel::test {
 
 // A fresh folder under the system's temporary folder, removed with the object.
@@ -20,7 +22,8 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return fPath; }
-  std::filesystem::path operator/(const std::string& name) const { return fPath / name; }
+  // The name is UTF-8, like every text of the program.
+  std::filesystem::path operator/(const std::string& name) const { return fPath / PathFromUtf8(name); }
 
  private:
   std::filesystem::path fPath;

@@ -208,6 +208,22 @@ TEST(MyParser, EncodingFaultsStayOffStandardErrorAndEndTheDocument) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "visible\n");
 }
 
+// Every byte windows-1251 defines reads as that code page's character, whether the
+// declaration names it windows-1251 or cp1251: the same on every platform, since
+// the program decodes it itself (checked here against ICU's table).
+TEST(MyParser, EveryWindows1251ByteReadsAsItsCharacter) {
+  std::string bytes;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    if (b != 0x98) bytes += static_cast<char>(b);
+  }
+  for (const std::string declared : {"windows-1251", "Windows-1251", "cp1251"}) {
+    auto root = ParseText("<?xml version=\"1.0\" encoding=\"" + declared + "\"?>\n<R><A>" + bytes + "</A></R>\n");
+    ASSERT_NE(root, nullptr) << declared;
+    ASSERT_NE(root->SelectSingleNode("A"), nullptr) << declared;
+    EXPECT_EQ(root->SelectSingleNode("A")->text(), Cp1251ToUtf8(bytes)) << declared;
+  }
+}
+
 TEST(MyParser, DocumentEncodings) {
   const auto make = [](const std::string& encoding) {
     return "<?xml version=\"1.0\" encoding=\"" + encoding +
