@@ -29,8 +29,10 @@
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
+#include <utility>
 
 #include "app/command_line.h"
+#include "app/searcher.h"
 #include "base/exit_code.h"
 #include "base/paths.h"
 #include "base/platform.h"
@@ -300,12 +302,20 @@ void TMainWindow::CreateControls() {
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   BitBtn1->setMinimumSize(150, 36);
+  BitBtnStop = new QPushButton(U("Прервать"), central);
+  BitBtnStop->setObjectName("BitBtnStop");
+  BitBtnStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+  BitBtnStop->setMinimumSize(110, 36);
+  BitBtnStop->setShortcut(Qt::Key_Escape);
+  BitBtnStop->setToolTip(U("Прервать запрос к БД ПК \"Велано ЛП\" (Esc)"));
+  BitBtnStop->hide();
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(VarsBox, 1);
   middle->addWidget(OptionsBox, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
+  bottom->addWidget(BitBtnStop);
   bottom->addWidget(BitBtn1);
   auto* layout = new QVBoxLayout(central);
   layout->addWidget(CheckBox1);
@@ -339,6 +349,7 @@ void TMainWindow::CreateControls() {
   connect(cbShtat, &QCheckBox::toggled, this, &TMainWindow::cbShtatClick);
   connect(cbNameList, &QCheckBox::toggled, this, &TMainWindow::cbNameListClick);
   connect(BitBtn1, &QPushButton::clicked, this, &TMainWindow::butStartClick);
+  connect(BitBtnStop, &QPushButton::clicked, this, &TMainWindow::BitBtnStopClick);
 }
 
 void TMainWindow::FormCreate() {
@@ -528,16 +539,36 @@ void TMainWindow::nExitClick() { close(); }
 
 void TMainWindow::nAboutClick() { AboutBox->exec(); }
 
-void TMainWindow::ProgressUpdate(int Min, int Max, int Curr, const std::string& Messag) {
+bool TMainWindow::ProgressUpdate(int Min, int Max, int Curr, const std::string& Messag) {
   ShowStepText(U(Messag));
   StepLabel->repaint();
   StepProgress->setRange(Min, Max);
   StepProgress->setValue(Curr);
   StepProgress->repaint();
-  // The run holds the only thread: let the window repaint and drop the input that
-  // reached its greyed controls meanwhile, so that none of it starts a second run
-  // once this one ends.
+  // Only a wait for the List server can be given up; every other step runs to its end.
+  const bool waiting = fRunning && Messag == kProgressListServerWait;
+  BitBtnStop->setVisible(waiting);
+  if (!waiting) {
+    fStopRequested = false;
+    BitBtnStop->setEnabled(true);
+  }
+  // The run holds the only thread: let the window repaint, take the stop, and drop
+  // the input that reached its greyed controls meanwhile, so that none of it starts
+  // a second run once this one ends.
   if (fRunning) QCoreApplication::processEvents();
+  return !std::exchange(fStopRequested, false);
+}
+
+void TMainWindow::BitBtnStopClick() {
+  if (!fRunning || BitBtnStop->isHidden()) return;
+  fStopRequested = true;
+  BitBtnStop->setEnabled(false);
+}
+
+void TMainWindow::ClearProgress() {
+  ShowStepText(QString());
+  StepProgress->setRange(0, 1);
+  StepProgress->setValue(0);
 }
 
 void TMainWindow::ShowStepText(const QString& text) {
@@ -556,6 +587,9 @@ void TMainWindow::ShowStepText(const QString& text) {
 void TMainWindow::SetRunning(bool running) {
   if (running) fStartEnabledBeforeRun = BitBtn1->isEnabled();
   fRunning = running;
+  fStopRequested = false;
+  BitBtnStop->hide();
+  BitBtnStop->setEnabled(true);
   MainMenu->setEnabled(!running);
   for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, DirBox, VarsBox, OptionsBox}) w->setEnabled(!running);
   BitBtn1->setEnabled(running ? false : fStartEnabledBeforeRun);
@@ -585,7 +619,7 @@ void TMainWindow::butStartClick() {
   }
   ErrListForm->close();
   fManager.SetProgress([this](int min, int max, int curr, const std::string& message) {
-    ProgressUpdate(min, max, curr, message);
+    return ProgressUpdate(min, max, curr, message);
   });
 
   FSettings.FRegNum = S(ERegNum->text());
@@ -598,6 +632,8 @@ void TMainWindow::butStartClick() {
   for (const std::string& message : messages) lines << U(message);
   ErrListForm->SetLines(lines);
   if (!lines.isEmpty()) {
+    // The last run's "Готово!" and full bar would tell of a run that did not happen.
+    ClearProgress();
     ErrListForm->show();
     ErrListForm->raise();
     return;
