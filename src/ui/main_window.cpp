@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,13 +52,15 @@ namespace morvel {
 
 // The registration-number edit lies over the text part of the drop-down list of
 // the numbers found in the folder of individual records, so that only the list's
-// arrow shows beside it: the user may type a number or pick one.
+// arrow shows beside it: the user may type a number or pick one. The edit holds the
+// focus for both, so the keys that open a drop-down list open this one from it.
 class TRegNumBox : public QWidget {
  public:
   TRegNumBox(QComboBox* combo, QLineEdit* edit, QWidget* parent) : QWidget(parent), fCombo(combo), fEdit(edit) {
     fCombo->setParent(this);
     fEdit->setParent(this);
     fEdit->raise();
+    fEdit->installEventFilter(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override {
@@ -65,6 +69,16 @@ class TRegNumBox : public QWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
+  // Alt+Down, Alt+Up, F4 and Down open the list; in it Enter picks a number and Esc
+  // closes it, and the focus comes back to the edit either way.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == fEdit && event->type() == QEvent::KeyPress && OpensList(*static_cast<QKeyEvent*>(event))) {
+      OpenList();
+      return true;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     fCombo->setGeometry(rect());
@@ -80,6 +94,22 @@ class TRegNumBox : public QWidget {
   }
 
  private:
+  static bool OpensList(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+      case Qt::Key_F4: return modifiers == Qt::NoModifier;
+      case Qt::Key_Down: return modifiers == Qt::NoModifier || modifiers == Qt::AltModifier;
+      case Qt::Key_Up: return modifiers == Qt::AltModifier;
+      default: return false;
+    }
+  }
+  // The number shown is the one marked in the list; any other shows the first.
+  void OpenList() {
+    if (fCombo->count() == 0) return;
+    fCombo->setCurrentIndex(std::max(fCombo->findText(fEdit->text()), 0));
+    fCombo->showPopup();
+  }
+
   QComboBox* fCombo;
   QLineEdit* fEdit;
 };
@@ -172,23 +202,24 @@ void TMainWindow::CreateControls() {
   setFont(FormFont());
   setWindowTitle(U("Морвель v"));
 
+  // The underlined letters (Alt+Ф, then Н, and so on) open the menus without a mouse.
   MainMenu = menuBar();
   MainMenu->setObjectName("MainMenu");
-  nFile = MainMenu->addMenu(U("Файл"));
+  nFile = MainMenu->addMenu(U("&Файл"));
   nFile->setObjectName("nFile");
-  N1 = nFile->addAction(U("Настройки"));
+  N1 = nFile->addAction(U("&Настройки"));
   N1->setObjectName("N1");
-  MnILogs = nFile->addAction(U("Открыть папку логов"));
+  MnILogs = nFile->addAction(U("Открыть папку &логов"));
   MnILogs->setObjectName("MnILogs");
   nFile->addSeparator();
-  nExit = nFile->addAction(U("Выход"));
+  nExit = nFile->addAction(U("&Выход"));
   nExit->setObjectName("nExit");
-  nInfo = MainMenu->addMenu(U("Справка"));
+  nInfo = MainMenu->addMenu(U("&Справка"));
   nInfo->setObjectName("nInfo");
-  N2 = nInfo->addAction(U("Помощь"));
+  N2 = nInfo->addAction(U("&Помощь"));
   N2->setObjectName("N2");
   N2->setShortcut(QKeySequence::HelpContents);
-  nAbout = nInfo->addAction(U("О программе..."));
+  nAbout = nInfo->addAction(U("&О программе..."));
   nAbout->setObjectName("nAbout");
 
   auto* central = new QWidget(this);
@@ -273,6 +304,10 @@ void TMainWindow::CreateControls() {
   OptionsBox->setObjectName("OptionsBox");
   rbFactPeriods = new QRadioButton(U("По фактическим периодам"), OptionsBox);
   rbFactPeriods->setObjectName("rbFactPeriods");
+  // A radio button alone in its box could be unticked by a click or Space; in a
+  // group of its own it stays the choice it is.
+  auto* periodsGroup = new QButtonGroup(OptionsBox);
+  periodsGroup->addButton(rbFactPeriods);
   cbShtat = new QCheckBox(U("Сверка ИС с Перечнем по позициям\nштатного расписания"), OptionsBox);
   cbShtat->setObjectName("cbShtat");
   cbNameList = new QCheckBox(U("Сверка ИС с поименным списком\nк Перечню"), OptionsBox);

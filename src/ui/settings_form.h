@@ -90,6 +90,10 @@ class TSettingsForm : public QDialog {
   void sgRegNumsDblClick(int row, int column);
   void ClearPeriod(QDateEdit* picker, QLineEdit* overlay);
   void PlaceOverlay(QDateEdit* picker, QLineEdit* overlay);
+  // What a double click on the current cell or item does, for the keyboard.
+  void EditCurrent(QWidget* view);
+  // Gives the focus back to the grid or list an in-place editor lay in.
+  void FocusView(const QWidget* editor);
 
   // In-place editors.
   void OpenRegNumEditor(QWidget* view, const QRect& rect, const QString& text);
