@@ -2,6 +2,12 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,8 +19,10 @@
 #include <memory>
 
 #include "config/settings.h"
+#include "dialog_driver.h"
 #include "log/singleton.h"
 #include "ui/russian_interface.h"
+#include "ui/err_list_form.h"
 #include "ui/settings_form.h"
 
 using namespace morvel;
@@ -26,6 +34,16 @@ std::unique_ptr<TTerritoryCode> OneRight() {
   entry->FNum = "099-001-000001";
   entry->FMKS = true;
   return entry;
+}
+
+// Every caption a dialog shows, without the marks of the underlined letters.
+QStringList WidgetTexts(QWidget* dialog) {
+  QStringList texts;
+  for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text().remove('&');
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text().remove('&');
+  for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) texts << group->title().remove('&');
+  texts.removeAll(QString());
+  return texts;
 }
 
 }  // namespace
@@ -89,6 +107,53 @@ class TRussianInterfaceTest : public QObject {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Отмена"));
     QCOMPARE(box.button(QDialogButtonBox::Close)->text(), QString("Закрыть"));
+  }
+
+  // The folder dialogs of the main window, as it opens them.
+  void folderDialogIsRussian() {
+    QStringList texts;
+    QString title;
+    AnswerNextModal(
+        [] {
+          QFileDialog::getExistingDirectory(nullptr, "Выберите каталог с файлами ИС", QDir::tempPath(),
+                                            QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+        },
+        [&](QWidget* dialog) {
+          title = dialog->windowTitle();
+          texts = WidgetTexts(dialog);
+          static_cast<QDialog*>(dialog)->reject();
+        });
+    QCOMPARE(title, QString("Выберите каталог с файлами ИС"));
+    QVERIFY2(texts.contains("Выбрать") && texts.contains("Отмена"), qPrintable(texts.join("|")));
+    QVERIFY2(!texts.contains("Cancel") && !texts.contains("Choose") && !texts.contains("Look in:"),
+             qPrintable(texts.join("|")));
+  }
+
+  // "Печать" of the error list.
+  void printDialogIsRussian() {
+    TErrListForm errors;
+    errors.SetLines({"Проверьте путь к файлам Индивидуальных сведений! Такого каталога не существует!"});
+    errors.show();
+    QStringList texts;
+    QString title;
+    AnswerNextModal([&] { QTest::mouseClick(errors.findChild<QPushButton*>("bbPrint"), Qt::LeftButton); },
+                    [&](QWidget* dialog) {
+                      title = dialog->windowTitle();
+                      texts = WidgetTexts(dialog);
+                      static_cast<QDialog*>(dialog)->reject();
+                    });
+    QCOMPARE(title, QString("Печать"));
+    QVERIFY2(texts.contains("Отмена") && texts.contains("Свойства"), qPrintable(texts.join("|")));
+    QVERIFY2(!texts.contains("Cancel") && !texts.contains("Properties"), qPrintable(texts.join("|")));
+  }
+
+  // The menu of every edit field, where the clerks paste registration numbers.
+  void editMenusAreRussian() {
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
+    QVERIFY2(texts.contains("Вставить") && texts.contains("Копировать"), qPrintable(texts.join("|")));
   }
 
   void calendarsShowRussianMonthsAndDays() {
