@@ -45,6 +45,24 @@ QString AnswerFolderDialog(QWidget* window, const QString& folder = QString()) {
   return title;
 }
 
+// Opens `menu` with Alt and the key of its underlined letter, then the entry with
+// the underlined `letter`, and closes the dialog it opens with Esc; its title.
+QString TitleOpenedFromMenu(QWidget* window, const QMenu* menu, int menuKey, const QString& letter) {
+  QString title;
+  test::AnswerNextModal(
+      [&] {
+        Press(menuKey, Qt::AltModifier);
+        ASSERT_TRUE(menu->isVisible());
+        Press(letter.toUpper().front().unicode(), Qt::NoModifier, letter);
+      },
+      [&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        Press(Qt::Key_Escape);
+      });
+  EXPECT_TRUE(Reactivate(window));
+  return title;
+}
+
 bool ListOpen(const TMainWindow& w) { return w.ComboBox1->view()->isVisible(); }
 
 TEST_F(MainWindowTest, EveryControlIsReachedByTabInOrderAndWorkedByKeys) {
@@ -177,31 +195,8 @@ TEST_F(MainWindowTest, EveryControlIsReachedByTabInOrderAndWorkedByKeys) {
   ASSERT_TRUE(Reactivate(&w));
 
   // The menus by their underlined letters: Alt+Ф, Н opens the settings; Alt+С, О the about box.
-  QString settingsTitle;
-  test::AnswerNextModal(
-      [&] {
-        Press(0x0424, Qt::AltModifier);
-        ASSERT_TRUE(w.nFile->isVisible());
-        Press(0x041D, Qt::NoModifier, "н");
-      },
-      [&](QWidget* dialog) {
-        settingsTitle = dialog->windowTitle();
-        Press(Qt::Key_Escape);
-      });
-  EXPECT_EQ(settingsTitle, "Настройки");
-  ASSERT_TRUE(Reactivate(&w));
-  QString aboutTitle;
-  test::AnswerNextModal(
-      [&] {
-        Press(0x0421, Qt::AltModifier);
-        ASSERT_TRUE(w.nInfo->isVisible());
-        Press(0x041E, Qt::NoModifier, "о");
-      },
-      [&](QWidget* dialog) {
-        aboutTitle = dialog->windowTitle();
-        Press(Qt::Key_Escape);
-      });
-  EXPECT_EQ(aboutTitle, "О программе");
+  EXPECT_EQ(TitleOpenedFromMenu(&w, w.nFile, 0x0424, "н"), "Настройки");
+  EXPECT_EQ(TitleOpenedFromMenu(&w, w.nInfo, 0x0421, "о"), "О программе");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,13 +16,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "config/settings.h"
 #include "dialog_driver.h"
 #include "log/singleton.h"
-#include "ui/russian_interface.h"
 #include "ui/err_list_form.h"
+#include "ui/russian_interface.h"
 #include "ui/settings_form.h"
 
 using namespace morvel;
@@ -36,12 +37,17 @@ std::unique_ptr<TTerritoryCode> OneRight() {
   return entry;
 }
 
-// Every caption a dialog shows, without the marks of the underlined letters.
-QStringList WidgetTexts(QWidget* dialog) {
+// Every caption of the dialog that `open` shows, without the marks of the underlined
+// letters, and its title; the dialog is closed again.
+QStringList TextsOfDialog(const std::function<void()>& open, QString& title) {
   QStringList texts;
-  for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text().remove('&');
-  for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text().remove('&');
-  for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) texts << group->title().remove('&');
+  AnswerNextModal(open, [&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text().remove('&');
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text().remove('&');
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) texts << group->title().remove('&');
+    static_cast<QDialog*>(dialog)->reject();
+  });
   texts.removeAll(QString());
   return texts;
 }
@@ -111,18 +117,13 @@ class TRussianInterfaceTest : public QObject {
 
   // The folder dialogs of the main window, as it opens them.
   void folderDialogIsRussian() {
-    QStringList texts;
     QString title;
-    AnswerNextModal(
+    const QStringList texts = TextsOfDialog(
         [] {
           QFileDialog::getExistingDirectory(nullptr, "Выберите каталог с файлами ИС", QDir::tempPath(),
                                             QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
         },
-        [&](QWidget* dialog) {
-          title = dialog->windowTitle();
-          texts = WidgetTexts(dialog);
-          static_cast<QDialog*>(dialog)->reject();
-        });
+        title);
     QCOMPARE(title, QString("Выберите каталог с файлами ИС"));
     QVERIFY2(texts.contains("Выбрать") && texts.contains("Отмена"), qPrintable(texts.join("|")));
     QVERIFY2(!texts.contains("Cancel") && !texts.contains("Choose") && !texts.contains("Look in:"),
@@ -134,14 +135,9 @@ class TRussianInterfaceTest : public QObject {
     TErrListForm errors;
     errors.SetLines({"Проверьте путь к файлам Индивидуальных сведений! Такого каталога не существует!"});
     errors.show();
-    QStringList texts;
     QString title;
-    AnswerNextModal([&] { QTest::mouseClick(errors.findChild<QPushButton*>("bbPrint"), Qt::LeftButton); },
-                    [&](QWidget* dialog) {
-                      title = dialog->windowTitle();
-                      texts = WidgetTexts(dialog);
-                      static_cast<QDialog*>(dialog)->reject();
-                    });
+    const QStringList texts = TextsOfDialog(
+        [&] { QTest::mouseClick(errors.findChild<QPushButton*>("bbPrint"), Qt::LeftButton); }, title);
     QCOMPARE(title, QString("Печать"));
     QVERIFY2(texts.contains("Отмена") && texts.contains("Свойства"), qPrintable(texts.join("|")));
     QVERIFY2(!texts.contains("Cancel") && !texts.contains("Properties"), qPrintable(texts.join("|")));
