@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -86,6 +87,15 @@ class TRussianInterfaceTest : public QObject {
   void cleanup() {
     form.reset();
     TSingleton::DestroyInstance<TSettings>();
+  }
+
+  // A Qt linked into the program has no translations folder on the workstation: the
+  // program carries its own copy of Qt's Russian texts.
+  void qtRussianTextsTravelInsideTheProgram() {
+    QTranslator builtIn;
+    QVERIFY(builtIn.load("qtbase_ru", ":/translations"));
+    QVERIFY(!builtIn.isEmpty());
+    QCOMPARE(builtIn.translate("QPlatformTheme", "Cancel"), QString("Отмена"));
   }
 
   void deleteConfirmationHasRussianButtons() {
