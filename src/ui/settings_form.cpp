@@ -119,12 +119,6 @@ bool IsEditKey(const QKeyEvent* key) {
 
 bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-bool IsTabKey(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Tab || key == Qt::Key_Backtab;
-}
-
 // The grid or list an in-place editor lies in (its parent is the view's viewport).
 QWidget* HostView(const QWidget* editor) {
   QWidget* viewport = editor->parentWidget();
@@ -622,59 +616,63 @@ void TSettingsForm::done(int result) {
 }
 
 bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == eTempRegnum) {
-    if (event->type() == QEvent::FocusOut) {
-      CommitRegNumEditor();
-    } else if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (IsEnterKey(key)) {
-        CommitRegNumEditor();
-        // A number refused keeps the editor open, with the focus in it.
-        if (eTempRegnum->isHidden()) FocusView(eTempRegnum);
-        return true;
-      }
-      if (key == Qt::Key_Escape) {
-        HideRegNumEditor();
-        FocusView(eTempRegnum);
-        return true;
-      }
-    }
-  } else if (watched == cbTemp) {
-    if (event->type() == QEvent::FocusOut && !cbTemp->view()->isVisible()) cbTemp->hide();
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      cbTemp->hide();
-      sgReRegRegnums->setFocus();
-      return true;
-    }
-  } else if (event->type() == QEvent::KeyPress && IsEditKey(static_cast<QKeyEvent*>(event)) &&
-             (watched == sgRegNums || watched == sgReRegRegnums || watched == lbBasRegNum)) {
-    EditCurrent(static_cast<QWidget*>(watched));
-    return true;
-  } else if (IsTabKey(event) && (watched == dtpBegin || watched == dtpEnd)) {
-    // A date is typed digit after digit and its parts are reached by the arrows; Tab
-    // goes on to the next control instead of to the picker's next part.
-    focusNextPrevChild(static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab);
-    return true;
-  } else if (watched == dtpTemp && event->type() == QEvent::KeyPress &&
-             (IsEnterKey(static_cast<QKeyEvent*>(event)->key()) ||
-              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)) {
-    // The date is in the cell as soon as it is typed or picked; these keys only close.
-    HideDateEditor();
-    sgRegNums->setFocus();
-    return true;
-  } else if (event->type() == QEvent::KeyPress && IsDigitKey(static_cast<QKeyEvent*>(event))) {
-    // Typing over "Бессрочно" chooses a date as the arrows and the calendar do, even a
-    // date the picker already holds beneath it (today's), which changes nothing.
-    // The key still goes on to the picker.
-    if (watched == dtpBegin) eBeginNoPeriod->hide();
-    if (watched == dtpEnd) eEndNoPeriod->hide();
-    if (watched == dtpTemp && eTempNoPeriod->isVisible()) dtpTempChange();
+  if (watched == eTempRegnum && event->type() == QEvent::FocusOut) {
+    CommitRegNumEditor();
+  } else if (watched == cbTemp && event->type() == QEvent::FocusOut) {
+    if (!cbTemp->view()->isVisible()) cbTemp->hide();
+  } else if (event->type() == QEvent::KeyPress) {
+    if (KeyPressed(watched, *static_cast<QKeyEvent*>(event))) return true;
   } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
     if (watched == dtpBegin) PlaceOverlay(dtpBegin, eBeginNoPeriod);
     if (watched == dtpEnd) PlaceOverlay(dtpEnd, eEndNoPeriod);
     if (watched == dtpTemp) PlaceOverlay(dtpTemp, eTempNoPeriod);
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool TSettingsForm::KeyPressed(QObject* watched, const QKeyEvent& key) {
+  const bool enter = IsEnterKey(key.key());
+  const bool escape = key.key() == Qt::Key_Escape;
+  if (watched == eTempRegnum && (enter || escape)) {
+    if (enter) {
+      CommitRegNumEditor();
+    } else {
+      HideRegNumEditor();
+    }
+    // A number refused keeps the editor open, with the focus in it.
+    if (eTempRegnum->isHidden()) FocusView(eTempRegnum);
+    return true;
+  }
+  if (watched == cbTemp && escape) {
+    cbTemp->hide();
+    sgReRegRegnums->setFocus();
+    return true;
+  }
+  if (watched == dtpTemp && (enter || escape)) {
+    // The date is in the cell as soon as it is typed or picked; these keys only close.
+    HideDateEditor();
+    sgRegNums->setFocus();
+    return true;
+  }
+  if (IsEditKey(&key) && (watched == sgRegNums || watched == sgReRegRegnums || watched == lbBasRegNum)) {
+    EditCurrent(static_cast<QWidget*>(watched));
+    return true;
+  }
+  if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && (watched == dtpBegin || watched == dtpEnd)) {
+    // A date is typed digit after digit and its parts are reached by the arrows; Tab
+    // goes on to the next control instead of to the picker's next part.
+    focusNextPrevChild(key.key() == Qt::Key_Tab);
+    return true;
+  }
+  if (IsDigitKey(&key)) {
+    // Typing over "Бессрочно" chooses a date as the arrows and the calendar do, even a
+    // date the picker already holds beneath it (today's), which changes nothing.
+    // The key still goes on to the picker.
+    if (watched == dtpBegin) eBeginNoPeriod->hide();
+    if (watched == dtpEnd) eEndNoPeriod->hide();
+    if (watched == dtpTemp && eTempNoPeriod->isVisible()) dtpTempChange();
+  }
+  return false;
 }
 
 void TSettingsForm::EditCurrent(QWidget* view) {

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -58,6 +59,8 @@ class TSettingsForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The keys of the in-place editors, grids, list and date pickers; true when taken.
+  bool KeyPressed(QObject* watched, const QKeyEvent& key);
   void BuildServerPage(QWidget* page);
   void BuildRightsPage(QWidget* page);
   void BuildReRegPage(QWidget* page);
