@@ -26,6 +26,10 @@ namespace morvel {
 namespace {
 
 const char kProgressVerification[] = "Ход сверки";
+// The bar counts each set in its steps (the territorial-code check, the reading
+// errors, the reconciliation, the protocol part), so that it moves while the only
+// set of a run is at work too.
+constexpr int kSetSteps = 4;
 
 std::unique_ptr<TPDPackData> PackSummary(const TPack& pack) {
   auto data = std::make_unique<TPDPackData>();
@@ -196,14 +200,15 @@ void TWorkManager::RunVerifications() {
       std::any_of(sets.begin(), sets.end(), [](const auto& set) { return !set->InitPacks().empty(); });
 
   const int setCount = static_cast<int>(sets.size());
-  Progress(0, setCount, 0, kProgressVerification);
+  fSetCount = setCount;
+  Progress(0, setCount * kSetSteps, 0, kProgressVerification);
   int verificationCount = 0;
   // From the last set to the first; each set is freed once its part of the
   // protocol is written, so only one set's full data is held at a time.
   for (std::size_t index = sets.size(); index-- > 0;) {
     StopWhenTerminationRequested();
     ProcessSet(index, hasAtLeastOneInitPack, verificationCount);
-    Progress(0, setCount, setCount - static_cast<int>(index), kProgressVerification);
+    Progress(0, setCount * kSetSteps, (setCount - static_cast<int>(index)) * kSetSteps, kProgressVerification);
   }
   Log("***перебор сформированных периодов окончен");
   Progress(0, 1, 1, kProgressVerification);
@@ -213,6 +218,10 @@ void TWorkManager::RunVerifications() {
   if (fLastRunOfProcess) LeaveToProcessExit(std::move(fVerifications));
   fVerifications.clear();
   Progress(0, 1, 1, "Сохранение протокола");
+}
+
+void TWorkManager::SetStepDone(int setsDone, int step) {
+  Progress(0, fSetCount * kSetSteps, setsDone * kSetSteps + step, kProgressVerification);
 }
 
 void TWorkManager::ProcessSet(std::size_t index, bool hasAtLeastOneInitPack, int& verificationCount) {
@@ -255,11 +264,13 @@ void TWorkManager::ProcessSet(std::size_t index, bool hasAtLeastOneInitPack, int
     v.verifyTerrCodes(set);
     Log("***проверка права проставления территориальных кодов завершена");
   }
+  SetStepDone(verificationCount, 1);
 
   Log("***сборка данных об ошибках заполнения ИС");
   for (const TPackList* packs : {&set.InitPacks(), &set.CorrPacks()})
     for (const auto& pack : *packs) v.getParseErrorsAndWarnings(*pack, set.List());
   Log("***сборка данных об ошибках заполнения ИС завершена");
+  SetStepDone(verificationCount, 2);
 
   int code = 0;
   if (fSettings.FCompareWithList) {
@@ -285,6 +296,8 @@ void TWorkManager::ProcessSet(std::size_t index, bool hasAtLeastOneInitPack, int
     Log("***анализ результата сверки сэта завершен");
     Log("***работа с сэтом №" + IntToStr(static_cast<int>(index)) + " завершена");
   }
+
+  SetStepDone(verificationCount, 3);
 
   TagTables(v.FErrorResults);
   TagTables(v.fWarningResults);

@@ -1,6 +1,7 @@
 #include "app/searcher.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <system_error>
 #include <unordered_map>
@@ -105,6 +106,10 @@ int QuarterOfPeriod(int year, int period) {
 // other Lists over the last quarter of their period.
 int WindowStartQuarter(int year, int quarter) { return year == 2010 ? quarter - 1 : quarter; }
 
+// A wait in the progress bar's unit, tenths of a second: the bar fills as the
+// request nears its time-out.
+int Tenths(std::chrono::milliseconds time) { return static_cast<int>(std::min<long long>(time.count() / 100, 1 << 30)); }
+
 }  // namespace
 
 int ListPeriodOfSet(int year, int setPeriod) {
@@ -134,8 +139,8 @@ TSearcher::TSearcher(fs::path workFolder)
 
 TSearcher::~TSearcher() = default;
 
-void TSearcher::Progress(int min, int max, int curr, const std::string& message) {
-  if (managerProgress) managerProgress(min, max, curr, message);
+bool TSearcher::Progress(int min, int max, int curr, const std::string& message) {
+  return !managerProgress || managerProgress(min, max, curr, message);
 }
 
 void TSearcher::Run() {
@@ -428,7 +433,7 @@ std::vector<std::unique_ptr<TPack>> TSearcher::SplitEfsPack(TPack& pack) {
 }
 
 void TSearcher::FindLists() {
-  Progress(0, 0, 0, "Поиск файла Перечня...");
+  Progress(0, 0, 0, kProgressFindLists);
   if (!fSets.empty()) {
     Log("***перебираем сэты и к каждому периоду ищем перечень. Всего сэтов " +
         IntToStr(static_cast<long long>(fSets.size())));
@@ -511,7 +516,20 @@ void TSearcher::FindListsOnServer() {
 }
 
 TListAnswer TSearcher::RequestList(const std::string& address, int year, int period) {
-  return TakeListAnswer(LoadXMLTree(address), year, period);
+  // The run has the program's one thread: while the server is slow, the progress
+  // callback is what keeps a window alive, and its answer may give the request up.
+  bool stopped = false;
+  TMyTree tree;
+  {
+    const THttpWaitScope wait([this, &stopped](std::chrono::milliseconds waited, std::chrono::milliseconds limit) {
+      stopped = !Progress(0, Tenths(limit), Tenths(waited), kProgressListServerWait);
+      return !stopped;
+    });
+    tree = LoadXMLTree(address);
+  }
+  Progress(0, 0, 0, kProgressFindLists);
+  if (stopped) Log("---запрос к Велано прерван пользователем", true);
+  return TakeListAnswer(std::move(tree), year, period);
 }
 
 TListAnswer TSearcher::TakeListAnswer(TMyTree tree, int year, int period) {

@@ -25,6 +25,11 @@ class TSettings;
 
 enum class TXMLFileType { xftPD, xftList, xftUCP };
 
+// The step of the List search, and the step while a List server request waits for
+// its answer; only the latter's progress reports heed a request to stop.
+inline constexpr const char* kProgressFindLists = "Поиск файла Перечня...";
+inline constexpr const char* kProgressListServerWait = "Ожидание ответа БД ПК \"Велано ЛП\"...";
+
 // A List server answer: the document and its first "Перечень", if any.
 struct TListAnswer {
   TMyTree tree;
@@ -74,7 +79,8 @@ class TSearcher : public TLoggingObject {
   std::map<TXMLFileType, std::vector<std::string>> fAllXMLFiles;
 
  private:
-  void Progress(int min, int max, int curr, const std::string& message);
+  // The callback's answer: false when whoever watches asks to stop waiting.
+  bool Progress(int min, int max, int curr, const std::string& message);
   void FindListsOnServer();
   void FindListsInFiles();
   void LoadPack(const std::string& path, bool& discard);

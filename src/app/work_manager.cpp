@@ -203,6 +203,6 @@ std::vector<std::string> TWorkManagerBPI::CheckSettings() {
   return messages;
 }
 
-void TWorkManagerBPI::ProgressBPI(int, int, int, const std::string&) {}
+bool TWorkManagerBPI::ProgressBPI(int, int, int, const std::string&) { return true; }
 
 }  // namespace morvel

@@ -89,10 +89,13 @@ class TWorkManager : public TLoggingObject {
   void RunVerifications();
   void ProcessSet(std::size_t index, bool hasAtLeastOneInitPack, int& verificationCount);
   void Progress(int min, int max, int curr, const std::string& message);
+  // Reports that `step` steps of the set after the `setsDone` finished ones are done.
+  void SetStepDone(int setsDone, int step);
 
   // The verified sets' findings live until the whole protocol is written.
   std::vector<std::unique_ptr<TVerification>> fVerifications;
   TProgressUpdate fProgress;
+  int fSetCount = 0;  // the sets of the run at work
   std::string fYearChoiceText;
   std::string fPeriodChoiceText;
   std::string fRunFolderNote;
@@ -108,8 +111,9 @@ class TWorkManagerBPI : public TWorkManager {
 
   void Prepare() override;
   std::vector<std::string> CheckSettings() override;
-  // The progress callback of the headless mode: nobody watches, so it ignores all.
-  static void ProgressBPI(int Min, int Max, int Curr, const std::string& Messag);
+  // The progress callback of the headless mode: nobody watches, so it ignores all
+  // and never asks to stop.
+  static bool ProgressBPI(int Min, int Max, int Curr, const std::string& Messag);
 };
 
 }  // namespace morvel

@@ -6,6 +6,8 @@
 
 namespace morvel {
 
-using TProgressUpdate = std::function<void(int Min, int Max, int Curr, const std::string& Messag)>;
+// Its answer counts only where a run waits on another program (the List server):
+// false asks to give that wait up. Everywhere else it is ignored.
+using TProgressUpdate = std::function<bool(int Min, int Max, int Curr, const std::string& Messag)>;
 
 }  // namespace morvel

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,8 +31,10 @@
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
+#include <utility>
 
 #include "app/command_line.h"
+#include "app/searcher.h"
 #include "base/exit_code.h"
 #include "base/paths.h"
 #include "base/platform.h"
@@ -48,13 +52,15 @@ namespace morvel {
 
 // The registration-number edit lies over the text part of the drop-down list of
 // the numbers found in the folder of individual records, so that only the list's
-// arrow shows beside it: the user may type a number or pick one.
+// arrow shows beside it: the user may type a number or pick one. The edit holds the
+// focus for both, so the keys that open a drop-down list open this one from it.
 class TRegNumBox : public QWidget {
  public:
   TRegNumBox(QComboBox* combo, QLineEdit* edit, QWidget* parent) : QWidget(parent), fCombo(combo), fEdit(edit) {
     fCombo->setParent(this);
     fEdit->setParent(this);
     fEdit->raise();
+    fEdit->installEventFilter(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override {
@@ -63,6 +69,16 @@ class TRegNumBox : public QWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
+  // Alt+Down, Alt+Up, F4 and Down open the list; in it Enter picks a number and Esc
+  // closes it, and the focus comes back to the edit either way.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == fEdit && event->type() == QEvent::KeyPress && OpensList(*static_cast<QKeyEvent*>(event))) {
+      OpenList();
+      return true;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     fCombo->setGeometry(rect());
@@ -78,6 +94,22 @@ class TRegNumBox : public QWidget {
   }
 
  private:
+  static bool OpensList(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+      case Qt::Key_F4: return modifiers == Qt::NoModifier;
+      case Qt::Key_Down: return modifiers == Qt::NoModifier || modifiers == Qt::AltModifier;
+      case Qt::Key_Up: return modifiers == Qt::AltModifier;
+      default: return false;
+    }
+  }
+  // The number shown is the one marked in the list; any other shows the first.
+  void OpenList() {
+    if (fCombo->count() == 0) return;
+    fCombo->setCurrentIndex(std::max(fCombo->findText(fEdit->text()), 0));
+    fCombo->showPopup();
+  }
+
   QComboBox* fCombo;
   QLineEdit* fEdit;
 };
@@ -170,23 +202,24 @@ void TMainWindow::CreateControls() {
   setFont(FormFont());
   setWindowTitle(U("Морвель v"));
 
+  // The underlined letters (Alt+Ф, then Н, and so on) open the menus without a mouse.
   MainMenu = menuBar();
   MainMenu->setObjectName("MainMenu");
-  nFile = MainMenu->addMenu(U("Файл"));
+  nFile = MainMenu->addMenu(U("&Файл"));
   nFile->setObjectName("nFile");
-  N1 = nFile->addAction(U("Настройки"));
+  N1 = nFile->addAction(U("&Настройки"));
   N1->setObjectName("N1");
-  MnILogs = nFile->addAction(U("Открыть папку логов"));
+  MnILogs = nFile->addAction(U("Открыть папку &логов"));
   MnILogs->setObjectName("MnILogs");
   nFile->addSeparator();
-  nExit = nFile->addAction(U("Выход"));
+  nExit = nFile->addAction(U("&Выход"));
   nExit->setObjectName("nExit");
-  nInfo = MainMenu->addMenu(U("Справка"));
+  nInfo = MainMenu->addMenu(U("&Справка"));
   nInfo->setObjectName("nInfo");
-  N2 = nInfo->addAction(U("Помощь"));
+  N2 = nInfo->addAction(U("&Помощь"));
   N2->setObjectName("N2");
   N2->setShortcut(QKeySequence::HelpContents);
-  nAbout = nInfo->addAction(U("О программе..."));
+  nAbout = nInfo->addAction(U("&О программе..."));
   nAbout->setObjectName("nAbout");
 
   auto* central = new QWidget(this);
@@ -271,6 +304,10 @@ void TMainWindow::CreateControls() {
   OptionsBox->setObjectName("OptionsBox");
   rbFactPeriods = new QRadioButton(U("По фактическим периодам"), OptionsBox);
   rbFactPeriods->setObjectName("rbFactPeriods");
+  // A radio button alone in its box could be unticked by a click or Space; in a
+  // group of its own it stays the choice it is.
+  auto* periodsGroup = new QButtonGroup(OptionsBox);
+  periodsGroup->addButton(rbFactPeriods);
   cbShtat = new QCheckBox(U("Сверка ИС с Перечнем по позициям\nштатного расписания"), OptionsBox);
   cbShtat->setObjectName("cbShtat");
   cbNameList = new QCheckBox(U("Сверка ИС с поименным списком\nк Перечню"), OptionsBox);
@@ -300,12 +337,20 @@ void TMainWindow::CreateControls() {
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   BitBtn1->setMinimumSize(150, 36);
+  BitBtnStop = new QPushButton(U("Прервать"), central);
+  BitBtnStop->setObjectName("BitBtnStop");
+  BitBtnStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+  BitBtnStop->setMinimumSize(110, 36);
+  BitBtnStop->setShortcut(Qt::Key_Escape);
+  BitBtnStop->setToolTip(U("Прервать запрос к БД ПК \"Велано ЛП\" (Esc)"));
+  BitBtnStop->hide();
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(VarsBox, 1);
   middle->addWidget(OptionsBox, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
+  bottom->addWidget(BitBtnStop);
   bottom->addWidget(BitBtn1);
   auto* layout = new QVBoxLayout(central);
   layout->addWidget(CheckBox1);
@@ -339,6 +384,7 @@ void TMainWindow::CreateControls() {
   connect(cbShtat, &QCheckBox::toggled, this, &TMainWindow::cbShtatClick);
   connect(cbNameList, &QCheckBox::toggled, this, &TMainWindow::cbNameListClick);
   connect(BitBtn1, &QPushButton::clicked, this, &TMainWindow::butStartClick);
+  connect(BitBtnStop, &QPushButton::clicked, this, &TMainWindow::BitBtnStopClick);
 }
 
 void TMainWindow::FormCreate() {
@@ -528,16 +574,36 @@ void TMainWindow::nExitClick() { close(); }
 
 void TMainWindow::nAboutClick() { AboutBox->exec(); }
 
-void TMainWindow::ProgressUpdate(int Min, int Max, int Curr, const std::string& Messag) {
+bool TMainWindow::ProgressUpdate(int Min, int Max, int Curr, const std::string& Messag) {
   ShowStepText(U(Messag));
   StepLabel->repaint();
   StepProgress->setRange(Min, Max);
   StepProgress->setValue(Curr);
   StepProgress->repaint();
-  // The run holds the only thread: let the window repaint and drop the input that
-  // reached its greyed controls meanwhile, so that none of it starts a second run
-  // once this one ends.
+  // Only a wait for the List server can be given up; every other step runs to its end.
+  const bool waiting = fRunning && Messag == kProgressListServerWait;
+  BitBtnStop->setVisible(waiting);
+  if (!waiting) {
+    fStopRequested = false;
+    BitBtnStop->setEnabled(true);
+  }
+  // The run holds the only thread: let the window repaint, take the stop, and drop
+  // the input that reached its greyed controls meanwhile, so that none of it starts
+  // a second run once this one ends.
   if (fRunning) QCoreApplication::processEvents();
+  return !std::exchange(fStopRequested, false);
+}
+
+void TMainWindow::BitBtnStopClick() {
+  if (!fRunning || BitBtnStop->isHidden()) return;
+  fStopRequested = true;
+  BitBtnStop->setEnabled(false);
+}
+
+void TMainWindow::ClearProgress() {
+  ShowStepText(QString());
+  StepProgress->setRange(0, 1);
+  StepProgress->setValue(0);
 }
 
 void TMainWindow::ShowStepText(const QString& text) {
@@ -556,6 +622,9 @@ void TMainWindow::ShowStepText(const QString& text) {
 void TMainWindow::SetRunning(bool running) {
   if (running) fStartEnabledBeforeRun = BitBtn1->isEnabled();
   fRunning = running;
+  fStopRequested = false;
+  BitBtnStop->hide();
+  BitBtnStop->setEnabled(true);
   MainMenu->setEnabled(!running);
   for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, DirBox, VarsBox, OptionsBox}) w->setEnabled(!running);
   BitBtn1->setEnabled(running ? false : fStartEnabledBeforeRun);
@@ -585,7 +654,7 @@ void TMainWindow::butStartClick() {
   }
   ErrListForm->close();
   fManager.SetProgress([this](int min, int max, int curr, const std::string& message) {
-    ProgressUpdate(min, max, curr, message);
+    return ProgressUpdate(min, max, curr, message);
   });
 
   FSettings.FRegNum = S(ERegNum->text());
@@ -598,6 +667,8 @@ void TMainWindow::butStartClick() {
   for (const std::string& message : messages) lines << U(message);
   ErrListForm->SetLines(lines);
   if (!lines.isEmpty()) {
+    // The last run's "Готово!" and full bar would tell of a run that did not happen.
+    ClearProgress();
     ErrListForm->show();
     ErrListForm->raise();
     return;

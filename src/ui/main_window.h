@@ -43,7 +43,9 @@ class TMainWindow : public TLoggingForm {
   ~TMainWindow() override;
 
   // The progress callback of the window's runs: shows the message and the bar at once.
-  void ProgressUpdate(int Min, int Max, int Curr, const std::string& Messag);
+  // While the List server is awaited it offers "Прервать" (and Esc); the answer is
+  // false once the user has pressed it.
+  bool ProgressUpdate(int Min, int Max, int Curr, const std::string& Messag);
   // While a run is at work, nothing that could start another one or change the
   // settings takes input.
   bool Running() const { return fRunning; }
@@ -86,6 +88,8 @@ class TMainWindow : public TLoggingForm {
   QLabel* StepLabel = nullptr;
   QProgressBar* StepProgress = nullptr;
   QPushButton* BitBtn1 = nullptr;
+  // Shown only while a run waits for the List server.
+  QPushButton* BitBtnStop = nullptr;
 
   // The dialogs, created with the window and reused.
   TAboutBox* AboutBox = nullptr;
@@ -117,6 +121,7 @@ class TMainWindow : public TLoggingForm {
   void nExitClick();
   void nAboutClick();
   void butStartClick();
+  void BitBtnStopClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -128,12 +133,15 @@ class TMainWindow : public TLoggingForm {
   void ChooseFolder(QLineEdit* edit, const char* title, bool offerNewFolder);
   void SetRunning(bool running);
   void ShowStepText(const QString& text);
+  // Empties the step text and the bar: nothing runs, nothing has just run.
+  void ClearProgress();
 
   TWorkManagerForm& fManager;
   TSettings& FSettings;
   TRegNumBox* fRegNumBox = nullptr;
   bool fRunning = false;
   bool fStartEnabledBeforeRun = true;
+  bool fStopRequested = false;
 };
 
 // The registration number as the window shows it: without "-" and spaces while at

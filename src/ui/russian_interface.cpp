@@ -12,13 +12,22 @@
 #include "base/paths.h"
 #include "ui/desktop_opener.h"
 
+#ifdef MORVEL_QT_TRANSLATIONS_BUILT_IN
+// Outside any namespace, as Qt's macro requires.
+static void RegisterBuiltInTranslations() { Q_INIT_RESOURCE(morvel_qt_translations); }
+#else
+static void RegisterBuiltInTranslations() {}
+#endif
+
 namespace morvel {
 namespace {
 
 const QString kQtTranslations = QStringLiteral("qtbase_ru");
 
+// Beside the program first, then the copy built into it, then Qt's own folder.
 QStringList TranslationFolders() {
-  return {QtPath(ProgramFolder()), QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+  return {QtPath(ProgramFolder()), QStringLiteral(":/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
 }
 
 bool LoadQtTranslations(QTranslator& translator) {
@@ -31,6 +40,7 @@ bool LoadQtTranslations(QTranslator& translator) {
 }  // namespace
 
 bool UseRussianInterface(QCoreApplication& application) {
+  RegisterBuiltInTranslations();
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   auto translator = std::make_unique<QTranslator>();
   if (!LoadQtTranslations(*translator)) return false;

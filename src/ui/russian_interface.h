@@ -8,8 +8,9 @@ namespace morvel {
 
 // Makes Russian (Russia) the default locale, for dates and calendars, and installs
 // Qt's own Russian translations ("qtbase_ru.qm") into the application, which owns
-// them from then on. The file beside the program wins over Qt's translations
-// folder, so a workstation whose Qt has none can be given one. Returns whether the
+// them from then on. A file beside the program wins over the copy built into the
+// program, which wins over Qt's translations folder (a statically linked Qt has
+// none on the workstation). Returns whether the
 // translations were found; without them Qt's texts stay English and nothing fails.
 bool UseRussianInterface(QCoreApplication& application);
 

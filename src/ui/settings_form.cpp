@@ -104,6 +104,27 @@ bool IsDigitKey(const QKeyEvent* key) {
   return text.size() == 1 && text.front().isDigit();
 }
 
+// The keys that open a cell or list item for editing as a double click does: the
+// usual Enter and F2, and Space, which ticks a code as on a check box.
+bool IsEditKey(const QKeyEvent* key) {
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+    case Qt::Key_Space: return true;
+    default: return false;
+  }
+}
+
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The grid or list an in-place editor lies in (its parent is the view's viewport).
+QWidget* HostView(const QWidget* editor) {
+  QWidget* viewport = editor->parentWidget();
+  return viewport != nullptr ? viewport->parentWidget() : nullptr;
+}
+
 QString CellText(const QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);
   return item != nullptr ? item->text() : QString();
@@ -298,6 +319,7 @@ void TSettingsForm::BuildRightsPage(QWidget* page) {
   connect(bbAddRegNum_Bas, &QPushButton::clicked, this, &TSettingsForm::bbAddRegNum_BasClick);
   connect(bbRemoveRegNum_Bas, &QPushButton::clicked, this, &TSettingsForm::bbRemoveRegNum_BasClick);
   connect(lbBasRegNum, &QListWidget::itemDoubleClicked, this, &TSettingsForm::lbBasRegNumDblClick);
+  lbBasRegNum->installEventFilter(this);
   auto* basicEditRow = new QHBoxLayout;
   basicEditRow->addWidget(new QLabel(QStringLiteral("Рег.№ содержит:"), basic));
   basicEditRow->addWidget(eRegNum);
@@ -321,6 +343,9 @@ void TSettingsForm::BuildRightsPage(QWidget* page) {
   sgRegNums->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgRegNums->setSelectionMode(QAbstractItemView::SingleSelection);
   connect(sgRegNums, &QTableWidget::cellDoubleClicked, this, &TSettingsForm::sgRegNumsDblClick);
+  sgRegNums->installEventFilter(this);
+  // The arrows move between cells; Tab goes on to the next control, as in a dialog.
+  sgRegNums->setTabKeyNavigation(false);
 
   meRegnum = NewRegNumEdit(extended, "meRegnum");
   cbMKS = NewCheckBox(QStringLiteral("МКС"), extended, "cbMKS");
@@ -349,6 +374,11 @@ void TSettingsForm::BuildRightsPage(QWidget* page) {
     connect(picker->calendarWidget(), &QCalendarWidget::clicked, shown, &QWidget::hide);
     picker->installEventFilter(this);
   }
+  // Each date with its "X" button, then the next date: the order the row reads in.
+  QWidget::setTabOrder(dtpBegin, bClearPeriod);
+  QWidget::setTabOrder(bClearPeriod, dtpEnd);
+  QWidget::setTabOrder(dtpEnd, Button2);
+  QWidget::setTabOrder(Button2, bbAddRegNum_Adv);
   connect(bbAddRegNum_Adv, &QPushButton::clicked, this, &TSettingsForm::bbAddRegNum_AdvClick);
   connect(bbRemoveRegNum_Adv, &QPushButton::clicked, this, &TSettingsForm::bbRemoveRegNum_AdvClick);
 
@@ -415,6 +445,9 @@ void TSettingsForm::BuildReRegPage(QWidget* page) {
   sgReRegRegnums->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgReRegRegnums->setSelectionMode(QAbstractItemView::SingleSelection);
   connect(sgReRegRegnums, &QTableWidget::cellDoubleClicked, this, &TSettingsForm::sgReRegRegnumsDblClick);
+  sgReRegRegnums->installEventFilter(this);
+  // The arrows move between cells; Tab goes on to the next control, as in a dialog.
+  sgReRegRegnums->setTabKeyNavigation(false);
   cbTemp = new QComboBox(sgReRegRegnums->viewport());
   cbTemp->setObjectName(QStringLiteral("cbTemp"));
   cbTemp->hide();
@@ -583,35 +616,82 @@ void TSettingsForm::done(int result) {
 }
 
 bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == eTempRegnum) {
-    if (event->type() == QEvent::FocusOut) {
-      CommitRegNumEditor();
-    } else if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        CommitRegNumEditor();
-        return true;
-      }
-      if (key == Qt::Key_Escape) {
-        HideRegNumEditor();
-        return true;
-      }
-    }
-  } else if (watched == cbTemp) {
-    if (event->type() == QEvent::FocusOut && !cbTemp->view()->isVisible()) cbTemp->hide();
-  } else if (event->type() == QEvent::KeyPress && IsDigitKey(static_cast<QKeyEvent*>(event))) {
-    // Typing over "Бессрочно" chooses a date as the arrows and the calendar do, even a
-    // date the picker already holds beneath it (today's), which changes nothing.
-    // The key still goes on to the picker.
-    if (watched == dtpBegin) eBeginNoPeriod->hide();
-    if (watched == dtpEnd) eEndNoPeriod->hide();
-    if (watched == dtpTemp && eTempNoPeriod->isVisible()) dtpTempChange();
+  if (watched == eTempRegnum && event->type() == QEvent::FocusOut) {
+    CommitRegNumEditor();
+  } else if (watched == cbTemp && event->type() == QEvent::FocusOut) {
+    if (!cbTemp->view()->isVisible()) cbTemp->hide();
+  } else if (event->type() == QEvent::KeyPress) {
+    if (KeyPressed(watched, *static_cast<QKeyEvent*>(event))) return true;
   } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
     if (watched == dtpBegin) PlaceOverlay(dtpBegin, eBeginNoPeriod);
     if (watched == dtpEnd) PlaceOverlay(dtpEnd, eEndNoPeriod);
     if (watched == dtpTemp) PlaceOverlay(dtpTemp, eTempNoPeriod);
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool TSettingsForm::KeyPressed(QObject* watched, const QKeyEvent& key) {
+  const bool enter = IsEnterKey(key.key());
+  const bool escape = key.key() == Qt::Key_Escape;
+  if (watched == eTempRegnum && (enter || escape)) {
+    if (enter) {
+      CommitRegNumEditor();
+    } else {
+      HideRegNumEditor();
+    }
+    // A number refused keeps the editor open, with the focus in it.
+    if (eTempRegnum->isHidden()) FocusView(eTempRegnum);
+    return true;
+  }
+  if (watched == cbTemp && escape) {
+    cbTemp->hide();
+    sgReRegRegnums->setFocus();
+    return true;
+  }
+  if (watched == dtpTemp && (enter || escape)) {
+    // The date is in the cell as soon as it is typed or picked; these keys only close.
+    HideDateEditor();
+    sgRegNums->setFocus();
+    return true;
+  }
+  if (IsEditKey(&key) && (watched == sgRegNums || watched == sgReRegRegnums || watched == lbBasRegNum)) {
+    EditCurrent(static_cast<QWidget*>(watched));
+    return true;
+  }
+  if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && (watched == dtpBegin || watched == dtpEnd)) {
+    // A date is typed digit after digit and its parts are reached by the arrows; Tab
+    // goes on to the next control instead of to the picker's next part.
+    focusNextPrevChild(key.key() == Qt::Key_Tab);
+    return true;
+  }
+  if (IsDigitKey(&key)) {
+    // Typing over "Бессрочно" chooses a date as the arrows and the calendar do, even a
+    // date the picker already holds beneath it (today's), which changes nothing.
+    // The key still goes on to the picker.
+    if (watched == dtpBegin) eBeginNoPeriod->hide();
+    if (watched == dtpEnd) eEndNoPeriod->hide();
+    if (watched == dtpTemp && eTempNoPeriod->isVisible()) dtpTempChange();
+  }
+  return false;
+}
+
+void TSettingsForm::EditCurrent(QWidget* view) {
+  if (view == lbBasRegNum) {
+    lbBasRegNumDblClick();
+    return;
+  }
+  auto* grid = static_cast<QTableWidget*>(view);
+  const QModelIndex current = grid->currentIndex();
+  if (!current.isValid()) return;
+  if (grid == sgRegNums) {
+    sgRegNumsDblClick(current.row(), current.column());
+  } else {
+    sgReRegRegnumsDblClick(current.row(), current.column());
+  }
+}
+
+void TSettingsForm::FocusView(const QWidget* editor) {
+  if (QWidget* view = HostView(editor)) view->setFocus();
 }
 
 void TSettingsForm::PlaceOverlay(QDateEdit* picker, QLineEdit* overlay) {
@@ -996,7 +1076,10 @@ void TSettingsForm::CommitComboEditor() {
   if (fComboRow >= 0 && fComboRow + 1 < sgReRegRegnums->rowCount() && cbTemp->currentIndex() >= 0) {
     SetCellText(sgReRegRegnums, fComboRow, fComboColumn, cbTemp->currentText());
   }
+  // Chosen from the keyboard, the value leaves the focus on the grid it was chosen for.
+  const bool hadFocus = cbTemp->hasFocus();
   cbTemp->hide();
+  if (hadFocus) sgReRegRegnums->setFocus();
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -58,6 +59,8 @@ class TSettingsForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The keys of the in-place editors, grids, list and date pickers; true when taken.
+  bool KeyPressed(QObject* watched, const QKeyEvent& key);
   void BuildServerPage(QWidget* page);
   void BuildRightsPage(QWidget* page);
   void BuildReRegPage(QWidget* page);
@@ -90,6 +93,10 @@ class TSettingsForm : public QDialog {
   void sgRegNumsDblClick(int row, int column);
   void ClearPeriod(QDateEdit* picker, QLineEdit* overlay);
   void PlaceOverlay(QDateEdit* picker, QLineEdit* overlay);
+  // What a double click on the current cell or item does, for the keyboard.
+  void EditCurrent(QWidget* view);
+  // Gives the focus back to the grid or list an in-place editor lay in.
+  void FocusView(const QWidget* editor);
 
   // In-place editors.
   void OpenRegNumEditor(QWidget* view, const QRect& rect, const QString& text);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/platform.h"
@@ -64,6 +65,21 @@ std::string& LastFailure() {
   static std::string reason;
   return reason;
 }
+
+THttpWaitCallback& WaitCallback() {
+  static THttpWaitCallback callback;
+  return callback;
+}
+
+// What the progress function of one request knows, and who of the two that may
+// stop a request did.
+struct TWatch {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastReport = start;
+  std::chrono::milliseconds limit{0};
+  bool terminating = false;
+  bool stoppedByCaller = false;
+};
 
 // An answer whose length is not stated arrives in pieces of growing size: a
 // string grown by doubling would hold the old and the new copy at once, near
@@ -146,12 +162,15 @@ std::string WholeBody(TBody& body) {
   return whole;
 }
 
-std::string Reason(CURLcode code, const TBody& body, const std::string& url) {
+std::string Reason(CURLcode code, const TBody& body, const TWatch& watch, const std::string& url) {
   switch (code) {
     case CURLE_COULDNT_CONNECT: return "соединение не установлено (сервер отказал в подключении или недоступен)";
     case CURLE_COULDNT_RESOLVE_HOST: return "адрес сервера не найден";
     case CURLE_OPERATION_TIMEDOUT: return "истекло время ожидания ответа";
-    case CURLE_ABORTED_BY_CALLBACK: return "запрос прерван: процесс получил сигнал завершения";
+    case CURLE_ABORTED_BY_CALLBACK:
+      if (watch.stoppedByCaller) return "запрос прерван пользователем";
+      if (watch.terminating) return "запрос прерван: процесс получил сигнал завершения";
+      break;
     case CURLE_WRITE_ERROR:
       if (body.tooLarge) return "ответ больше " + IntToStr(static_cast<long long>(BodyLimit())) + " байт";
       break;
@@ -165,14 +184,60 @@ std::string Reason(CURLcode code, const TBody& body, const std::string& url) {
 }
 
 // Asked to end, the process gives up a request at once instead of waiting for
-// its time-out; the run then stops at its next step.
-int AbortWhenTerminating(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return TerminationRequested() ? 1 : 0;
+// its time-out; the run then stops at its next step. Otherwise the wait callback
+// hears how long the request has waited, every kHttpWaitStep or so, and may stop it.
+int WatchRequest(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* watch = static_cast<TWatch*>(data);
+  if (TerminationRequested()) {
+    watch->terminating = true;
+    return 1;
+  }
+  const THttpWaitCallback& callback = WaitCallback();
+  const auto now = std::chrono::steady_clock::now();
+  // curl calls in far more often while a body streams in; a little slack keeps
+  // the idle reports, a step apart, from skipping every other one.
+  if (!callback || now - watch->lastReport < kHttpWaitStep * 4 / 5) return 0;
+  watch->lastReport = now;
+  bool goOn = false;
+  try {
+    goOn = callback(std::chrono::duration_cast<std::chrono::milliseconds>(now - watch->start), watch->limit);
+  } catch (...) {
+    // Nothing may pass through curl; a callback that fails is taken as a stop.
+  }
+  watch->stoppedByCaller = !goOn;
+  return goOn ? 0 : 1;
 }
 
 struct TCurlCleanup {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
+
+struct TMultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// The transfer, driven here rather than by curl_easy_perform: curl's own loop
+// looks in on a request that receives nothing only once a second, too seldom for a
+// window that waits on it to repaint and heed its user.
+CURLcode Perform(CURL* curl) {
+  std::unique_ptr<CURLM, TMultiCleanup> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_FAILED_INIT;
+  int running = 1;
+  while (running > 0) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(kHttpWaitStep.count()), nullptr) !=
+                           CURLM_OK) {
+      break;
+    }
+  }
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
+}
 
 }  // namespace
 
@@ -181,6 +246,11 @@ void SetHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
   t.connect = connect;
   t.total = total;
 }
+
+THttpWaitScope::THttpWaitScope(THttpWaitCallback callback)
+    : fPrevious(std::exchange(WaitCallback(), std::move(callback))) {}
+
+THttpWaitScope::~THttpWaitScope() { WaitCallback() = std::move(fPrevious); }
 
 const std::string& LastHttpFailure() { return LastFailure(); }
 
@@ -199,6 +269,8 @@ std::optional<std::string> HttpGet(const std::string& url) {
     const long connectMs = std::max<long>(1, static_cast<long>(t.connect.count()));
     const long totalMs = std::max<long>(1, static_cast<long>(t.total.count()));
     TBody body;
+    TWatch watch;
+    watch.limit = std::chrono::milliseconds(totalMs);
     CURL* c = curl.get();
     body.curl = c;
     bool ok = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
@@ -218,14 +290,15 @@ std::optional<std::string> HttpGet(const std::string& url) {
     ok = ok && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_WRITEDATA, &body) == CURLE_OK;
-    ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &AbortWhenTerminating) == CURLE_OK;
+    ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &WatchRequest) == CURLE_OK;
+    ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     if (!ok) {
       LastFailure() = "HTTP-клиент не настроен";
       return std::nullopt;
     }
-    if (const CURLcode code = curl_easy_perform(c); code != CURLE_OK) {
-      LastFailure() = Reason(code, body, url);
+    if (const CURLcode code = Perform(c); code != CURLE_OK) {
+      LastFailure() = Reason(code, body, watch, url);
       return std::nullopt;
     }
     long status = 0;

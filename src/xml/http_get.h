@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,28 @@ std::optional<std::string> HttpGet(const std::string& url);
 const std::string& LastHttpFailure();
 // Used by the document reader when a fetched body is no complete document.
 void SetLastHttpFailure(std::string reason);
+
+// What a request reports while it waits for its answer: how long it has waited and
+// the most it will wait (its overall time-out). Returning false gives the request up
+// at once, as a failed one ("запрос прерван пользователем").
+using THttpWaitCallback = std::function<bool(std::chrono::milliseconds waited, std::chrono::milliseconds limit)>;
+
+// How often a request under way reports to its wait callback.
+inline constexpr std::chrono::milliseconds kHttpWaitStep{100};
+
+// While it lives, the requests made call `callback` about every kHttpWaitStep, so
+// that a program with one thread can show it is alive and let its user stop a slow
+// server; the callback it replaced comes back when it ends.
+class THttpWaitScope {
+ public:
+  explicit THttpWaitScope(THttpWaitCallback callback);
+  ~THttpWaitScope();
+  THttpWaitScope(const THttpWaitScope&) = delete;
+  THttpWaitScope& operator=(const THttpWaitScope&) = delete;
+
+ private:
+  THttpWaitCallback fPrevious;
+};
 
 // Time-outs of every later request: connecting, and the whole request. The defaults
 // are 10 s and 60 s; the environment variable MORVEL_HTTP_TIMEOUT (seconds) read at

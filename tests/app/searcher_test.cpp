@@ -110,6 +110,7 @@ class SearcherTest : public ::testing::Test {
     searcher->managerProgress = [this](int min, int max, int curr, const std::string& message) {
       progress.push_back(std::to_string(min) + "," + std::to_string(max) + "," + std::to_string(curr) + " " +
                          message);
+      return true;
     };
     searcher->Run();
     return searcher;

@@ -2,10 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -60,29 +57,6 @@ std::vector<std::filesystem::path> WindowTest::OpenedPaths() const {
     paths.push_back(FsPath(url.toLocalFile()));
   }
   return paths;
-}
-
-QWidget* AnswerNextModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer) {
-  QWidget* answered = nullptr;
-  QTimer timer;
-  timer.setInterval(10);
-  QElapsedTimer waited;
-  waited.start();
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->isVisible() && answered == nullptr) {
-      answered = modal;
-      timer.stop();
-      answer(modal);
-    } else if (waited.elapsed() > 10000) {
-      timer.stop();
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    }
-  });
-  timer.start();
-  action();
-  timer.stop();
-  return answered;
 }
 
 void ChooseItem(QComboBox* combo, const QString& text) {

@@ -14,11 +14,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
 #include "ui/desktop_opener.h"
+#include "ui/qt/dialog_driver.h"
+
+// Failures show texts as text, not as the bytes of the object.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << "{\"" << texts.join("\", \"").toStdString() << "\"}";
+}
 
 namespace morvel::test {
 
@@ -41,10 +49,8 @@ class WindowTest : public ::testing::Test {
   TUrlOpener fPreviousOpener;
 };
 
-// Runs `answer` on the modal dialog that the next action opens (as soon as it
-// shows), then `action`; the dialog that answered is returned (null when none
-// appeared, after which any dialog still open is rejected so the test ends).
-QWidget* AnswerNextModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer);
+// Answering the modal dialog a key or click opens, as the dialog tests do.
+using ::AnswerNextModal;
 
 // Picks the entry with that text in a drop-down list the way a user does: opens
 // the list and clicks the entry.

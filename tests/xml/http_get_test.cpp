@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/platform.h"
 #include "support/test_support.h"
@@ -56,6 +57,11 @@ class HttpGetTest : public ::testing::Test {
     });
     fServer.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(2s);
+      res.set_content(kDocument, "application/xml");
+    });
+    // Answers only when the test lets it, or when the server stops.
+    fServer.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+      while (!fStopping) std::this_thread::sleep_for(10ms);
       res.set_content(kDocument, "application/xml");
     });
     fServer.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
@@ -132,6 +138,30 @@ TEST_F(HttpGetTest, AnEndlessAnswerStopsAtTheLimit) {
   EXPECT_EQ(LastHttpFailure(), "ответ больше " + std::to_string(std::size_t{16} << 20) + " байт");
   EXPECT_EQ(LoadXMLTree(Url("/endless")), nullptr);
   SetHttpBodyLimit(kMaxHttpBody);
+}
+
+// A program with one thread hears from a request while it waits, and can give it up.
+TEST_F(HttpGetTest, AWaitingRequestReportsUntilItIsStopped) {
+  SetHttpTimeouts(5s, 120s);
+  std::vector<std::chrono::milliseconds> waits;
+  {
+    const THttpWaitScope wait([&](std::chrono::milliseconds waited, std::chrono::milliseconds limit) {
+      EXPECT_EQ(limit, 120s);
+      waits.push_back(waited);
+      return waits.size() < 4;
+    });
+    EXPECT_FALSE(HttpGet(Url("/held")).has_value());
+    EXPECT_EQ(LastHttpFailure(), "запрос прерван пользователем");
+    // The wait is told in growing times, a step or so apart.
+    ASSERT_EQ(waits.size(), 4u);
+    for (std::size_t i = 1; i < waits.size(); ++i) EXPECT_GE(waits[i] - waits[i - 1], kHttpWaitStep * 4 / 5);
+  }
+  // Once the scope has ended, nobody is asked.
+  waits.clear();
+  SetHttpTimeouts(1s, 300ms);
+  EXPECT_FALSE(HttpGet(Url("/held")).has_value());
+  EXPECT_EQ(LastHttpFailure(), "истекло время ожидания ответа");
+  EXPECT_TRUE(waits.empty());
 }
 
 TEST_F(HttpGetTest, SlowAnswerEndsAtTheTimeout) {

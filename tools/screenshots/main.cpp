@@ -5,25 +5,36 @@
 //
 //   morvel-screenshots <output folder>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/searcher.h"
 #include "config/settings.h"
 #include "log/logger.h"
 #include "ui/about_box.h"
 #include "ui/err_list_form.h"
 #include "ui/login_form.h"
 #include "ui/main_window.h"
+#include "ui/russian_interface.h"
 #include "ui/settings_form.h"
 #include "ui/work_manager_form.h"
 
@@ -44,6 +55,51 @@ bool Save(QWidget* widget, const QString& folder, const QString& name) {
   return true;
 }
 
+bool SaveShown(QWidget* widget, const QString& folder, const QString& name) {
+  QTest::qWait(150);
+  const QString file = QDir(folder).filePath(name + ".png");
+  // A drop-down is pictured over the window it drops from, as the screen shows both.
+  QPixmap picture = widget->grab();
+  if (widget->windowType() == Qt::Popup && widget->parentWidget() != nullptr && widget->screen() != nullptr) {
+    const QRect area = widget->parentWidget()->window()->frameGeometry().united(widget->frameGeometry());
+    picture = widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  }
+  if (!picture.save(file)) {
+    std::fprintf(stderr, "morvel-screenshots: cannot write %s\n", qPrintable(file));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(file));
+  return true;
+}
+
+// The dialog or drop-down that `open` shows (a modal one keeps `open` from
+// returning until it is closed): pictured as soon as it shows, then closed.
+bool SaveOpened(const std::function<void()>& open, const QString& folder, const QString& name) {
+  bool saved = false;
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* shown = QApplication::activePopupWidget();
+    if (shown == nullptr) shown = QApplication::activeModalWidget();
+    if (shown == nullptr || !shown->isVisible() || seen) return;
+    seen = true;
+    poll.stop();
+    saved = SaveShown(shown, folder, name);
+    if (auto* dialog = qobject_cast<QDialog*>(shown)) {
+      dialog->reject();
+    } else {
+      shown->close();
+    }
+  });
+  poll.start();
+  open();
+  // A drop-down returns at once and shows a moment later.
+  if (!seen && !QTest::qWaitFor([&] { return seen; }, 5000)) poll.stop();
+  if (!seen) std::fprintf(stderr, "morvel-screenshots: %s did not show\n", qPrintable(name));
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +111,8 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder);
   int appArgc = 1;
   QApplication app(appArgc, argv);
+  // As the program's own start-up: Qt's dialogs in Russian.
+  morvel::UseRussianInterface(app);
   try {
     morvel::TSettings::GetInstance();
     morvel::TSingleton::GetInstance<morvel::TLogger>();
@@ -70,6 +128,17 @@ int main(int argc, char** argv) {
     window->cbPerechDB->setChecked(!useServer);
     ok = Save(window, folder, useServer ? "main-window-list-folder" : "main-window-list-server") && ok;
     window->cbPerechDB->setChecked(useServer);
+    // The numbers found in the folder, opened from the number edit by the keyboard.
+    window->ERegNum->setFocus();
+    ok = SaveOpened([&] { QTest::keyClick(window->ERegNum, Qt::Key_Down); }, folder, "main-window-number-list") && ok;
+    // A run waiting for the List server, with the stop it offers.
+    window->ProgressUpdate(0, 600, 170, morvel::kProgressListServerWait);
+    window->BitBtnStop->show();
+    ok = Save(window, folder, "main-window-waiting-for-server") && ok;
+    window->BitBtnStop->hide();
+    window->ProgressUpdate(0, 1, 1, "Готово!");
+    // The folder dialog of the records' folder.
+    ok = SaveOpened([&] { window->BitBtn3->click(); }, folder, "dialog-folder") && ok;
 
     // The settings dialog, one picture per page; shown without its own loop.
     QDialog* settings = window->SettingsForm;
@@ -90,9 +159,32 @@ int main(int argc, char** argv) {
     } else {
       ok = Save(settings, folder, "settings") && ok;
     }
+    // The stock dialogs of the settings: the question before a deletion, an error
+    // message, the calendar of a date picker.
+    if (auto* pages = settings->findChild<QTabWidget*>("PageControl1")) {
+      pages->setCurrentIndex(1);
+      auto* extended = settings->findChild<QCheckBox*>("cbAdvancedNordCheck");
+      auto* grid = settings->findChild<QTableWidget*>("sgRegNums");
+      if (extended != nullptr && grid != nullptr && grid->rowCount() > 1) {
+        if (!extended->isChecked()) extended->click();
+        grid->setCurrentCell(0, 1);
+        ok = SaveOpened([&] { settings->findChild<QPushButton*>("bbRemoveRegNum_Adv")->click(); }, folder,
+                        "dialog-delete-confirmation") &&
+             ok;
+        ok = SaveOpened([&] { settings->findChild<QPushButton*>("bbAddRegNum_Adv")->click(); }, folder,
+                        "dialog-error-message") &&
+             ok;
+        auto* begin = settings->findChild<QDateEdit*>("dtpBegin");
+        const QPoint arrow(begin->width() - 8, begin->height() / 2);
+        ok = SaveOpened([&] { QTest::mouseClick(begin, Qt::LeftButton, {}, arrow); }, folder, "calendar") && ok;
+      }
+    }
     settings->hide();
 
     window->LoginForm->setModal(false);
+    window->LoginForm->show();
+    QTest::keyClicks(window->LoginForm->findChild<QLineEdit*>("eLogin"), "clerk");
+    QTest::keyClicks(window->LoginForm->findChild<QLineEdit*>("ePassword"), "secret");
     ok = Save(window->LoginForm, folder, "login") && ok;
     window->LoginForm->hide();
 
@@ -106,6 +198,9 @@ int main(int argc, char** argv) {
     for (const std::string& p : problems) lines << QString::fromStdString(p);
     window->ErrListForm->SetLines(lines);
     ok = Save(window->ErrListForm, folder, "error-list") && ok;
+    ok = SaveOpened([&] { window->ErrListForm->findChild<QPushButton*>("bbPrint")->click(); }, folder,
+                    "dialog-print") &&
+         ok;
     window->ErrListForm->hide();
 
     window->AboutBox->setModal(false);

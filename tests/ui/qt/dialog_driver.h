@@ -2,12 +2,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 // Types a text key by key. QTest::keyClicks takes Latin-1 only; Cyrillic letters
 // arrive as key presses carrying their text, as a keyboard layout would send them.
@@ -51,3 +55,74 @@ class MessageBoxAnswerer : public QObject {
   QTimer fTimer;
   QList<QMessageBox::StandardButton> fAnswers;
 };
+
+// Runs `answer` on the modal dialog that `action` opens (as soon as it shows), then
+// lets `action` return; the dialog that answered is returned (null when none
+// appeared, after which any dialog still open is rejected so the test ends).
+inline QWidget* AnswerNextModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer) {
+  QWidget* answered = nullptr;
+  QTimer timer;
+  timer.setInterval(10);
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible() && answered == nullptr) {
+      answered = modal;
+      timer.stop();
+      answer(modal);
+    } else if (waited.elapsed() > 10000) {
+      timer.stop();
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
+  });
+  timer.start();
+  action();
+  timer.stop();
+  return answered;
+}
+
+// The named control that has the focus: the widget itself, or for an inner part
+// (a date picker's edit, a tab widget's bar) the control it belongs to.
+inline QString FocusName() {
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) return w->objectName();
+  }
+  return {};
+}
+
+// A key pressed as the keyboard sends it: to the open list or menu, else to the
+// open modal dialog, else to the focus; `text` for a letter, which menus match.
+inline void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
+  QWidget* target = QApplication::activePopupWidget();
+  if (target == nullptr) target = QApplication::activeModalWidget();
+  if (target != nullptr && target->focusWidget() != nullptr) target = target->focusWidget();
+  if (target == nullptr) target = QApplication::focusWidget();
+  if (target == nullptr) target = QApplication::activeWindow();
+  if (target == nullptr) return;
+  QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, modifiers);
+}
+
+// What a window manager does when a dialog closes: the window it was opened from is
+// active again, with the focus where it was.
+inline bool Reactivate(QWidget* window) {
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
+inline void Tab() { Press(Qt::Key_Tab); }
+inline void BackTab() { Press(Qt::Key_Backtab, Qt::ShiftModifier); }
+
+// Text typed into the focused control, key by key.
+inline void Type(const QString& text) { TypeText(QApplication::focusWidget(), text); }
+
+// The controls Tab visits from the one with the focus until it is back there.
+inline QStringList TabChain() {
+  QStringList names{FocusName()};
+  for (int step = 0; step < 80; ++step) {
+    Tab();
+    if (FocusName() == names.front()) break;
+    names << FocusName();
+  }
+  return names;
+}

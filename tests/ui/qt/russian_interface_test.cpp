@@ -2,18 +2,28 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "config/settings.h"
+#include "dialog_driver.h"
 #include "log/singleton.h"
+#include "ui/err_list_form.h"
 #include "ui/russian_interface.h"
 #include "ui/settings_form.h"
 
@@ -26,6 +36,21 @@ std::unique_ptr<TTerritoryCode> OneRight() {
   entry->FNum = "099-001-000001";
   entry->FMKS = true;
   return entry;
+}
+
+// Every caption of the dialog that `open` shows, without the marks of the underlined
+// letters, and its title; the dialog is closed again.
+QStringList TextsOfDialog(const std::function<void()>& open, QString& title) {
+  QStringList texts;
+  AnswerNextModal(open, [&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text().remove('&');
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text().remove('&');
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) texts << group->title().remove('&');
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  texts.removeAll(QString());
+  return texts;
 }
 
 }  // namespace
@@ -64,6 +89,15 @@ class TRussianInterfaceTest : public QObject {
     TSingleton::DestroyInstance<TSettings>();
   }
 
+  // A Qt linked into the program has no translations folder on the workstation: the
+  // program carries its own copy of Qt's Russian texts.
+  void qtRussianTextsTravelInsideTheProgram() {
+    QTranslator builtIn;
+    QVERIFY(builtIn.load("qtbase_ru", ":/translations"));
+    QVERIFY(!builtIn.isEmpty());
+    QCOMPARE(builtIn.translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+  }
+
   void deleteConfirmationHasRussianButtons() {
     W<QTabWidget>("PageControl1")->setCurrentIndex(1);
     QApplication::processEvents();
@@ -89,6 +123,43 @@ class TRussianInterfaceTest : public QObject {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Отмена"));
     QCOMPARE(box.button(QDialogButtonBox::Close)->text(), QString("Закрыть"));
+  }
+
+  // The folder dialogs of the main window, as it opens them.
+  void folderDialogIsRussian() {
+    QString title;
+    const QStringList texts = TextsOfDialog(
+        [] {
+          QFileDialog::getExistingDirectory(nullptr, "Выберите каталог с файлами ИС", QDir::tempPath(),
+                                            QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+        },
+        title);
+    QCOMPARE(title, QString("Выберите каталог с файлами ИС"));
+    QVERIFY2(texts.contains("Выбрать") && texts.contains("Отмена"), qPrintable(texts.join("|")));
+    QVERIFY2(!texts.contains("Cancel") && !texts.contains("Choose") && !texts.contains("Look in:"),
+             qPrintable(texts.join("|")));
+  }
+
+  // "Печать" of the error list.
+  void printDialogIsRussian() {
+    TErrListForm errors;
+    errors.SetLines({"Проверьте путь к файлам Индивидуальных сведений! Такого каталога не существует!"});
+    errors.show();
+    QString title;
+    const QStringList texts = TextsOfDialog(
+        [&] { QTest::mouseClick(errors.findChild<QPushButton*>("bbPrint"), Qt::LeftButton); }, title);
+    QCOMPARE(title, QString("Печать"));
+    QVERIFY2(texts.contains("Отмена") && texts.contains("Свойства"), qPrintable(texts.join("|")));
+    QVERIFY2(!texts.contains("Cancel") && !texts.contains("Properties"), qPrintable(texts.join("|")));
+  }
+
+  // The menu of every edit field, where the clerks paste registration numbers.
+  void editMenusAreRussian() {
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
+    QVERIFY2(texts.contains("Вставить") && texts.contains("Копировать"), qPrintable(texts.join("|")));
   }
 
   void calendarsShowRussianMonthsAndDays() {

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -759,6 +760,226 @@ class TSettingsFormTest : public QObject {
     QCOMPARE(TSettings::GetInstance().FNumSettingsWin, 2u);
     form->show();
     QCOMPARE(TSettings::GetInstance().FNumSettingsWin, 0u);
+  }
+  // Every page worked without a mouse: Tab visits the controls in the order the
+  // page reads, the arrows of the tab bar turn the pages, and every control does its
+  // work from the keys: Space ticks and presses, Enter (F2, Space) opens a cell or
+  // item for editing as a double click does, Enter and Esc close what opened.
+  void everyPageIsWorkedByKeysInItsTabOrder() {
+    QVERIFY(Reactivate(form.get()));
+    W<QLineEdit>("eServerNameOrIP")->setFocus();
+    QCOMPARE(TabChain().join(' '), QStringList({"eServerNameOrIP", "ePort", "eAppName", "cbSavePassword", "bbEnterPassword",
+                                      "bbSave", "bbCancel", "PageControl1"}).join(' '));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type("10.0.0.7");
+    Tab();
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type("8081");
+    Tab();
+    Tab();
+    Press(Qt::Key_Space);
+    QVERIFY(W<QCheckBox>("cbSavePassword")->isChecked());
+    Tab();
+    QString login;
+    AnswerNextModal([] { Press(Qt::Key_Space); },
+                    [&](QWidget* dialog) {
+                      login = dialog->windowTitle();
+                      Press(Qt::Key_Escape);
+                    });
+    QCOMPARE(login, QString("Идентификация пользователя"));
+    QVERIFY(Reactivate(form.get()));
+    QCOMPARE(FocusName(), QString("bbEnterPassword"));
+
+    // The rights page, basic mode.
+    Tab();
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("PageControl1"));
+    Press(Qt::Key_Right);
+    QCOMPARE(W<QTabWidget>("PageControl1")->currentIndex(), 1);
+    QCOMPARE(TabChain().join(' '), QStringList({"PageControl1", "cbNordCheck", "cbAdvancedNordCheck", "MaskEdit1", "pcModes",
+                                      "eRegNum", "bbAddRegNum_Bas", "bbRemoveRegNum_Bas", "lbBasRegNum", "bbSave",
+                                      "bbCancel"}).join(' '));
+    Tab();
+    Press(Qt::Key_Space);
+    QVERIFY(W<QWidget>("pNordPanel")->isHidden());
+    Press(Qt::Key_Space);
+    QVERIFY(W<QWidget>("pNordPanel")->isVisible());
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("MaskEdit1"));
+    Type("100");
+    QCOMPARE(Column(Rights(), 1), QStringList({"100-002-000003"}));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_Delete);
+    QCOMPARE(Rights()->rowCount(), 4);
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("eRegNum"));
+    Type("200");
+    Tab();
+    Press(Qt::Key_Space);
+    QCOMPARE(Items(Basic()).value(3), QString("200"));
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("lbBasRegNum"));
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    QLineEdit* editor = W<QLineEdit>("eTempRegnum");
+    QVERIFY(editor->isVisible());
+    QCOMPARE(FocusName(), QString("eTempRegnum"));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type("300");
+    Press(Qt::Key_Return);
+    QVERIFY(editor->isHidden());
+    QCOMPARE(Items(Basic()).value(1), QString("300"));
+    QCOMPARE(FocusName(), QString("lbBasRegNum"));
+    // The list is built anew after an edit; the item to delete is chosen again.
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Down);
+    BackTab();
+    QCOMPARE(FocusName(), QString("bbRemoveRegNum_Bas"));
+    Press(Qt::Key_Space);
+    QCOMPARE(Items(Basic()), QStringList({"099-001-000001", "100-002-000003", "200"}));
+
+    // Extended mode.
+    for (int i = 0; i < 5; ++i) BackTab();
+    QCOMPARE(FocusName(), QString("cbAdvancedNordCheck"));
+    Press(Qt::Key_Space);
+    QCOMPARE(TabChain().join(' '), QStringList({"cbAdvancedNordCheck", "MaskEdit1", "pcModes", "sgRegNums", "meRegnum", "cbMKS",
+                                      "cbRKS", "cbCH31", "cbCH33", "cbCH34", "cbCH35", "cbCH36", "ChkCountry",
+                                      "dtpBegin", "bClearPeriod", "dtpEnd", "Button2", "bbAddRegNum_Adv",
+                                      "bbRemoveRegNum_Adv", "bbSave", "bbCancel", "PageControl1", "cbNordCheck"}).join(' '));
+    Tab();
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("sgRegNums"));
+    QTableWidget* grid = Rights();
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 2));
+    Press(Qt::Key_Space);  // a code ticks
+    QCOMPARE(Cell(grid, 1, 2), QString("X"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Cell(grid, 1, 2), QString());
+    Press(Qt::Key_Left);
+    Press(Qt::Key_F2);  // the number, edited in place and left as it was
+    QVERIFY(editor->isVisible());
+    Press(Qt::Key_Escape);
+    QVERIFY(editor->isHidden());
+    QCOMPARE(Cell(grid, 1, 1), QString("100-002-000003"));
+    QCOMPARE(FocusName(), QString("sgRegNums"));
+    Press(Qt::Key_End);
+    Press(Qt::Key_Left);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 10));
+    Press(Qt::Key_Return);  // "Бессрочно" typed over
+    QVERIFY(W<QDateEdit>("dtpTemp")->isVisible());
+    QCOMPARE(FocusName(), QString("dtpTemp"));
+    Type("05032024");
+    Press(Qt::Key_Return);
+    QVERIFY(W<QDateEdit>("dtpTemp")->isHidden());
+    QCOMPARE(Cell(grid, 1, 10), QString("05.03.2024"));
+    QCOMPARE(FocusName(), QString("sgRegNums"));
+    Press(Qt::Key_Down);  // the row to delete below
+
+    Tab();
+    Type("400");
+    Tab();
+    Press(Qt::Key_Space);
+    QVERIFY(W<QCheckBox>("cbMKS")->isChecked());
+    for (int i = 0; i < 8; ++i) Tab();
+    QCOMPARE(FocusName(), QString("dtpBegin"));
+    Type("01012024");
+    QVERIFY(W<QLineEdit>("eBeginNoPeriod")->isHidden());
+    Tab();
+    Press(Qt::Key_Space);  // "X": open again
+    QVERIFY(W<QLineEdit>("eBeginNoPeriod")->isVisible());
+    Tab();
+    Type("31122024");
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("bbAddRegNum_Adv"));
+    Press(Qt::Key_Space);
+    QCOMPARE(grid->rowCount(), 5);
+    QCOMPARE(Cell(grid, 3, 1) + " " + Cell(grid, 3, 2) + " " + Cell(grid, 3, 10) + " " + Cell(grid, 3, 11),
+             QString("400 X Бессрочно 31.12.2024"));
+    Tab();
+    // The row chosen in the grid goes, once the question is answered with Enter.
+    AnswerNextModal([] { Press(Qt::Key_Space); }, [](QWidget*) { Press(Qt::Key_Return); });
+    QVERIFY(Reactivate(form.get()));
+    QCOMPARE(Column(grid, 1), QStringList({"099-001-000001", "100-002-000003", "400"}));
+
+    // The re-registration page.
+    Tab();
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("PageControl1"));
+    Press(Qt::Key_Right);
+    QCOMPARE(TabChain().join(' '), QStringList({"PageControl1", "sgReRegRegnums", "meRegNumBefore", "meRegNumAfter", "cbYear",
+                                      "cbPeriod", "bbReRegAdd", "bbReRegRemove", "bbSave", "bbCancel"}).join(' '));
+    Tab();
+    QTableWidget* reReg = ReReg();
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End);
+    QCOMPARE(reReg->currentIndex(), reReg->model()->index(0, 4));
+    Press(Qt::Key_Return);  // the period from its list
+    QVERIFY(W<QComboBox>("cbTemp")->isVisible());
+    Press(Qt::Key_Up);
+    QVERIFY(W<QComboBox>("cbTemp")->isHidden());
+    QCOMPARE(Cell(reReg, 0, 4), QString("2"));
+    QCOMPARE(FocusName(), QString("sgReRegRegnums"));
+    Tab();
+    Type("111222333444");
+    Tab();
+    Type("111222333445");
+    Tab();
+    Press(Qt::Key_Down);
+    QCOMPARE(W<QComboBox>("cbYear")->currentText(), QString::number(QDate::currentDate().year() - 1));
+    Tab();
+    Press(Qt::Key_Down);
+    QCOMPARE(W<QComboBox>("cbPeriod")->currentIndex(), 0);
+    Tab();
+    Press(Qt::Key_Space);
+    QCOMPARE(Column(reReg, 1), QStringList({"099-001-000010", "111-222-333444"}));
+    QCOMPARE(Cell(reReg, 1, 3) + "/" + Cell(reReg, 1, 4),
+             QString::number(QDate::currentDate().year() - 1) + "/1");
+    Tab();
+    QString question;
+    AnswerNextModal([] { Press(Qt::Key_Space); },
+                    [&](QWidget* box) {
+                      question = static_cast<QMessageBox*>(box)->text();
+                      Press(Qt::Key_Escape);
+                    });
+    QCOMPARE(question, QString("Вы действительно хотите удалить запись?"));
+    QVERIFY(Reactivate(form.get()));
+    QCOMPARE(reReg->rowCount(), 3);
+
+    // The last page, and saving.
+    Tab();
+    Tab();
+    Tab();
+    Press(Qt::Key_Right);
+    QCOMPARE(TabChain().join(' '), QStringList({"PageControl1", "cbDebug", "cbListFormatCheck", "bbSave", "bbCancel"}).join(' '));
+    Tab();
+    Press(Qt::Key_Space);
+    Tab();
+    Tab();
+    QCOMPARE(FocusName(), QString("bbSave"));
+    Press(Qt::Key_Space);
+    QVERIFY(form->isHidden());
+    const TSettings& saved = TSettings::GetInstance();
+    QCOMPARE(saved.FULMachine, std::string("10.0.0.7"));
+    QCOMPARE(saved.FULPort, std::string("8081"));
+    QVERIFY(saved.FSaveULPass);
+    QVERIFY(saved.FCompareTerrCodesExtMode);
+    QVERIFY(saved.FDebug);
+    QCOMPARE(SavedNumbers(), QStringList({"099-001-000001", "100-002-000003", "400"}));
+    QCOMPARE(saved.FTerrCodeRightList[1]->FDateBegin, std::string("05.03.2024"));
+    QCOMPARE(saved.FCrossList.size(), std::size_t{2});
+    QCOMPARE(saved.FCrossList[0]->FCrossPeriod, 2);
   }
 };
 
