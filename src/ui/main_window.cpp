@@ -679,7 +679,11 @@ void TMainWindow::butStartClick() {
   SetRunning(true);
   try {
     fManager.doWork();
-    fManager.WriteIni();
+    if (!fManager.WriteIni()) {
+      // The run is done and its protocol stands; only the settings are lost, and
+      // the clerk should know it before closing the program.
+      QMessageBox::warning(this, windowTitle(), U("Настройки программы не сохранены.\n" + fManager.LastSaveFailure()));
+    }
   } catch (const std::exception& e) {
     // Whatever fails in a run, the window stays open for the next one.
     try {

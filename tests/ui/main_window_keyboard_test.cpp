@@ -51,7 +51,12 @@ QString TitleOpenedFromMenu(QWidget* window, const QMenu* menu, int menuKey, con
   QString title;
   test::AnswerNextModal(
       [&] {
-        Press(menuKey, Qt::AltModifier);
+        // Right after another dialog has closed, the window may take a moment to
+        // take keys again: the key is pressed again until the menu opens.
+        for (int attempt = 0; attempt < 3 && !menu->isVisible(); ++attempt) {
+          Press(menuKey, Qt::AltModifier);
+          if (QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) break;
+        }
         ASSERT_TRUE(menu->isVisible());
         Press(letter.toUpper().front().unicode(), Qt::NoModifier, letter);
       },

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "base/exit_code.h"
+#include "base/platform.h"
 #include "config/credentials.h"
 #include "config/settings.h"
 #include "support/test_support.h"
@@ -282,6 +284,30 @@ TEST_F(MainWindowTest, RunOnTheDemoDataEndsWithTheProtocolOpened) {
   // The run saved the configuration with what the window showed.
   const std::string ini = test::ReadFile(DataFolder() / "MorvelConfig.ini");
   EXPECT_NE(ini.find("IS=" + (kDemo / "is").string() + "\r\n"), std::string::npos);
+}
+
+// The configuration file cannot be replaced (here a folder stands where its new
+// version is written; on Windows an editor holding it open does the same): the run
+// is done, and the clerk is told which file kept its old settings.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAfterARunAreReported) {
+  test::TempDir report;
+  TMainWindow& w = Open(FolderConfig(kDemo / "is", report.path(), kDemo / "lists"));
+  const std::string before = test::ReadFile(DataFolder() / "MorvelConfig.ini");
+  fs::create_directories(DataFolder() / "MorvelConfig.ini.new~" / "x");
+  QTest::keyClicks(w.ERegNum, "099001000123");
+  QString message;
+  QWidget* box = AnswerNextModal([&] { QTest::mouseClick(w.BitBtn1, Qt::LeftButton); },
+                                 [&](QWidget* modal) {
+                                   if (auto* m = qobject_cast<QMessageBox*>(modal)) message = m->text();
+                                   QTest::keyClick(modal, Qt::Key_Return);
+                                 });
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(message.startsWith("Настройки программы не сохранены.\n")) << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromStdString(PathToUtf8(DataFolder() / "MorvelConfig.ini"))))
+      << message.toStdString();
+  EXPECT_TRUE(fs::is_regular_file(manager->ReportFile()));
+  EXPECT_EQ(test::ReadFile(DataFolder() / "MorvelConfig.ini"), before);
+  EXPECT_NE(test::ReadLogs(DataFolder() / "logs").find("---Не удалось сохранить файл"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, RunThatFailsLeavesTheWindowReadyForTheNext) {
