@@ -247,14 +247,15 @@ class TStaffPeriods {
     p.Worker = worker;
     p.Codes = static_cast<std::uint32_t>(fCodes.size());
     const TAddPdData& data = O->AddPdData;
-    for (int i = 0; i < data.Length(); ++i) {
+    // Most periods carry no additional data: their flags are looked at once.
+    p.HasData = data.HasData();
+    for (int i = 0; p.HasData && i < data.Length(); ++i) {
       if (!data.ValueByIndex(i)) continue;
       fCodes.push_back(i);
       p.HasErrorCode = TraitsOf(data, i).ErrorCode || p.HasErrorCode;
     }
     p.NoBases = O->HasLgotSideDataOnly();
-    p.HasData = data.HasData();
-    p.Days = O->WorkingDays();
+    p.Days = p.HasData ? 0 : O->WorkingDays();  // no days beside additional data
     p.Terr = TerrClassOf(O->TerritoryCondition);
     MakeKindKey(O->Bases, O->ProfessionCode, fKey);
     auto kind = fKinds.find(fKey);
