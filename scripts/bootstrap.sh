@@ -3,6 +3,7 @@
 # chromium renders protocols for the browser test and scripts/render-protocol.sh.
 # xvfb, xauth and a font with Cyrillic letters let scripts/screenshots.sh show the windows.
 # qt6-translations-l10n gives Qt's own dialogs and buttons their Russian texts.
+# valgrind counts the instructions of the staff-position check for its benchmark.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -22,6 +23,7 @@ packages=(
   zip unzip
   chromium
   xvfb xauth fonts-dejavu-core
+  valgrind
 )
 
 missing=()

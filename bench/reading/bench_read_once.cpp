@@ -9,8 +9,6 @@
 //   list  a List: tree, staff positions and nominal lists of the whole year; then
 //         List and tree freed
 //   dom   libxml2's own DOM of the file, then freed
-// The program's own readings run with the heap the program sets up for itself;
-// the DOM is the plain library's.
 // Prints what was read on standard output; the exit code is 0 when it was read.
 
 #include <libxml/parser.h>
@@ -20,7 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "base/platform.h"
 #include "config/classifiers.h"
 #include "list/the_list.h"
 #include "records/base_data.h"
@@ -91,7 +88,6 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   const std::string file = argv[2];
   if (mode == "dom") return ReadDom(file);
-  morvel::RestartWithHugePageHeap(argv);
   if (mode == "tree") return ReadTree(file);
 
   morvel::TClassifiers classifiers;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,14 @@ namespace morvel::bench {
 using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Processor time this process has used so far: on a shared machine the wall
+// time of a step mostly measures the neighbours.
+inline double ProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 // Peak resident memory in kilobytes of this process (RUSAGE_SELF) or of its
 // finished children (RUSAGE_CHILDREN).
@@ -58,6 +67,7 @@ struct TFigure {
   double seconds = 0;  // processor time of the process
   double wallSeconds = 0;
   double peakMiB = 0;
+  long minorFaults = 0;  // page faults served without reading a file
   int exitCode = -1;  // -1 when the process did not exit by itself
   bool ok = false;    // exited with 0
 };
@@ -92,6 +102,7 @@ inline TFigure RunOnce(const std::vector<std::string>& args, const std::vector<s
   f.seconds = secs(usage.ru_utime) + secs(usage.ru_stime);
   f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   f.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  f.minorFaults = usage.ru_minflt;
   f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   f.ok = f.exitCode == 0;
   return f;

@@ -15,10 +15,15 @@
 // every period marked ДТ. The territorial codes are checked in the extended mode
 // against a right to МКС only, so every coded period is asked about. The files
 // are written to the temporary folder by a child process and removed at the end
-// unless --keep.
+// unless --keep. Each phase is given in wall and processor time.
+//
+// Under callgrind only the staff-position check is instrumented and counted:
+//   valgrind --tool=callgrind --instr-atstart=no bench_verification ...
+// (the counts in the output file's "totals:" line).
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +32,7 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +54,7 @@
 namespace {
 
 using morvel::bench::Clock;
+using morvel::bench::ProcessorSeconds;
 using morvel::bench::Seconds;
 
 constexpr const char* kRegNum = "099-001-000123";
@@ -114,11 +121,18 @@ std::string Summary(const morvel::TResultList& results) {
   return text.empty() ? "none" : text;
 }
 
-void Line(const std::string& name, double seconds) {
+// A step's wall and processor time.
+struct TPhase {
+  std::string name;
+  double wall = 0;
+  double processor = 0;
+};
+
+void Line(const TPhase& phase) {
   // Padded by letters, not bytes: some names are Cyrillic.
-  const std::size_t letters = morvel::Utf8Length(name);
-  std::cout << "  " << name << std::string(letters < 26 ? 26 - letters : 1, ' ') << std::fixed
-            << std::setprecision(3) << seconds << " s\n";
+  const std::size_t letters = morvel::Utf8Length(phase.name);
+  std::cout << "  " << phase.name << std::string(letters < 26 ? 26 - letters : 1, ' ') << std::fixed
+            << std::setprecision(3) << phase.wall << " s, processor " << phase.processor << " s\n";
 }
 
 }  // namespace
@@ -176,16 +190,20 @@ int main(int argc, char** argv) {
                               [](const std::string&) {});
   const morvel::TClassifiersScope scope(classifiers);
 
-  std::vector<std::pair<std::string, double>> phases;
+  std::vector<TPhase> phases;
   auto mark = Clock::now();
-  auto phase = [&](const std::string& name) {
-    const auto now = Clock::now();
-    phases.emplace_back(name, Seconds(now - mark));
+  double markProcessor = ProcessorSeconds();
+  auto restart = [&] {
     mark = Clock::now();
+    markProcessor = ProcessorSeconds();
+  };
+  auto phase = [&](const std::string& name) {
+    phases.push_back({name, Seconds(Clock::now() - mark), ProcessorSeconds() - markProcessor});
+    restart();
   };
 
   // The pack, as the searcher reads it.
-  mark = Clock::now();
+  restart();
   morvel::TMyTree root = morvel::LoadXMLTree(packFile.string());
   auto header = root ? morvel::TBaseData::TryGetBaseData(kRegNum, root.get(), 0, 0) : nullptr;
   if (!header) {
@@ -202,7 +220,7 @@ int main(int argc, char** argv) {
   pack->ReadWorkers(root.get(), 0);
   phase("pack reading");
   root.reset();
-  mark = Clock::now();
+  restart();
 
   // The List of the year, cumulative.
   morvel::TMyTree listRoot = morvel::LoadXMLTree(listFile.string());
@@ -227,7 +245,12 @@ int main(int argc, char** argv) {
   verification.fWithNameList = true;
   verification.fYear = kYear;
   verification.fPeriod = 0;
-  verification.fOnPhaseDone = [&](const char* name) { phase(name); };
+  verification.fOnPhaseDone = [&](const char* name) {
+    phase(name);
+    // The staff-position check runs between these two.
+    if (std::string_view(name) == "division and merging") CALLGRIND_START_INSTRUMENTATION;
+    if (std::string_view(name) == "staff positions") CALLGRIND_STOP_INSTRUMENTATION;
+  };
 
   morvel::TSettings& settings = morvel::TSettings::GetInstance();
   settings.FRegNum = kRegNum;
@@ -236,7 +259,7 @@ int main(int argc, char** argv) {
   settings.FTerrCodeRightList.push_back(
       std::make_unique<morvel::TTerritoryCode>(morvel::TTerritoryCode::FromLine("099-001/10000000")));
 
-  mark = Clock::now();
+  restart();
   for (auto& data : packRef.FTerrCodes) verification.fTerrCodes.push_back(std::move(data));
   packRef.FTerrCodes.clear();
   const std::size_t codedPeriods = verification.fTerrCodes.size();
@@ -250,8 +273,10 @@ int main(int argc, char** argv) {
   const auto united = set.UnionISWorkers(verification.FErrorResults, verification.fWarningResults);
   phase("union");
   const auto verifyStart = Clock::now();
+  const double verifyProcessorStart = ProcessorSeconds();
   verification.verify(set.List(), united, kYear, 0);
-  const double verifyTotal = Seconds(Clock::now() - verifyStart);
+  const TPhase verifyTotal = {"verify in all", Seconds(Clock::now() - verifyStart),
+                              ProcessorSeconds() - verifyProcessorStart};
 
   std::size_t merged = 0;
   std::size_t payments = 0;
@@ -265,13 +290,13 @@ int main(int argc, char** argv) {
             << listPositions << ", nominal-list persons " << listPersons << "\n"
             << "coded periods " << codedPeriods << ", payments at the additional tariff " << payments
             << ", List periods marked ДТ " << marked << "\n";
-  for (const auto& [name, seconds] : phases) Line(name, seconds);
-  Line("verify in all", verifyTotal);
+  for (const TPhase& p : phases) Line(p);
+  Line(verifyTotal);
   // The whole verification against reading the pack it verifies.
-  const double packReading = phases.empty() ? 0 : phases.front().second;
+  const double packReading = phases.empty() ? 0 : phases.front().processor;
   if (packReading > 0) {
-    std::cout << "  verify / pack reading      " << std::fixed << std::setprecision(2) << verifyTotal / packReading
-              << "\n";
+    std::cout << "  verify / pack reading      " << std::fixed << std::setprecision(2)
+              << verifyTotal.processor / packReading << "\n";
   }
   std::cout << "errors: " << Summary(verification.FErrorResults) << "\n"
             << "warnings: " << Summary(verification.fWarningResults) << "\n";

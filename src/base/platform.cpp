@@ -14,6 +14,7 @@
 #else
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <locale.h>
 #include <signal.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #endif
 
 namespace morvel {
@@ -180,7 +183,53 @@ TUtf8CharacterScope::~TUtf8CharacterScope() = default;
 
 #else
 
+namespace {
+
+// An address inside the program's own file: its first loaded segment. The
+// first module the dynamic linker reports is the program.
+std::uintptr_t ProgramAddress() {
+  std::uintptr_t address = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+          *static_cast<std::uintptr_t*>(data) = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+          break;
+        }
+        return 1;
+      },
+      &address);
+  return address;
+}
+
+// The file mapped at `address`, as the system's list of this process's
+// mappings names it; empty when nothing is.
+std::filesystem::path FileMappedAt(std::uintptr_t address) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    // start-end perms offset device inode      path (which may hold blanks)
+    std::istringstream fields(line);
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::string perms, offset, device, inode;
+    fields >> std::hex >> from >> dash >> to >> perms >> offset >> device >> inode;
+    if (!fields || address < from || address >= to) continue;
+    std::string path;
+    std::getline(fields >> std::ws, path);
+    return path;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The file the program's code was loaded from. /proc/self/exe names the file
+// the system started, which is the dynamic loader when the program was started
+// through it (ld.so morvel ...): the program folder would be the loader's.
 std::filesystem::path ExecutablePath() {
+  const std::filesystem::path file = FileMappedAt(ProgramAddress());
+  if (file.is_absolute()) return file;
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::filesystem::path();
@@ -309,37 +358,6 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
   }
   if (inWord) words.push_back(std::move(word));
   return words;
-}
-
-std::optional<std::string> TunablesWithHugePageHeap(const char* current) {
-  constexpr std::string_view kTunable = "glibc.malloc.hugetlb";
-  const std::string_view value = current != nullptr ? current : "";
-  // Entries are "name=value" separated by ":"; the name must match whole.
-  for (std::size_t at = 0; at <= value.size();) {
-    const std::size_t end = std::min(value.find(':', at), value.size());
-    const std::string_view entry = value.substr(at, end - at);
-    if (entry.substr(0, entry.find('=')) == kTunable) return std::nullopt;
-    at = end + 1;
-  }
-  std::string result(value);
-  if (!result.empty()) result += ':';
-  result += kTunable;
-  result += "=1";
-  return result;
-}
-
-void RestartWithHugePageHeap(char** argv) {
-#if defined(__GLIBC__) && !defined(MORVEL_SANITIZER_ALLOCATOR)
-  const std::optional<std::string> tunables = TunablesWithHugePageHeap(std::getenv("GLIBC_TUNABLES"));
-  if (!tunables || argv == nullptr || argv[0] == nullptr) return;
-  if (setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
-  // The same program file, whatever name or path it was started by.
-  execv("/proc/self/exe", argv);
-  // Still here: the restart failed; the variable stays set, so a child process
-  // started later does not try again.
-#else
-  (void)argv;
-#endif
 }
 
 }  // namespace morvel

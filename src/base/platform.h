@@ -7,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -112,7 +111,7 @@ class TUtf8CharacterScope {
 };
 
 // Builds whose allocator is a sanitizer's own: they check that everything is
-// freed, and glibc's tunables mean nothing to them.
+// freed.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MORVEL_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
@@ -141,19 +140,5 @@ void LeaveToProcessExit(T&& object) {
     static_cast<void>(std::make_unique<TObject>(std::forward<T>(object)).release());
   }
 }
-
-// A whole run of a large employer allocates and touches well over a gigabyte in
-// small pieces; with the C library's heap in ordinary 4 KiB pages a third of its
-// time goes into page faults and address-translation misses. glibc puts its heap
-// into transparent huge pages when the tunable glibc.malloc.hugetlb=1 is in the
-// environment at start-up, and only then, so the program starts itself once more
-// with it added. Nothing happens when it is set already, on a system without
-// glibc's allocator (Windows, sanitizer builds) or when the restart fails: the
-// run then goes on as it is, only slower.
-void RestartWithHugePageHeap(char** argv);
-
-// The value GLIBC_TUNABLES needs for that, given its current value; none when it
-// already names the huge-page tunable (whatever value the caller chose).
-std::optional<std::string> TunablesWithHugePageHeap(const char* current);
 
 }  // namespace morvel

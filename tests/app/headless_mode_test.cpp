@@ -11,6 +11,12 @@
 
 #include "support/test_support.h"
 
+#ifndef _WIN32
+#include <link.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace morvel {
 namespace {
 
@@ -225,6 +231,60 @@ TEST_F(HeadlessModeTest, RunsThatStartTogetherEachKeepTheirOwnLog) {
   }
   EXPECT_EQ(ownLogs, kRuns);
   EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kRuns));
+}
+
+#ifndef _WIN32
+// The dynamic loader that this test program was started through, as the
+// program file names it; the program under test was built the same way.
+std::string ProgramInterpreter() {
+  std::string path;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          if (info->dlpi_phdr[i].p_type != PT_INTERP) continue;
+          *static_cast<std::string*>(data) = reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+        }
+        return 1;  // the first module is the program itself
+      },
+      &path);
+  return path;
+}
+#endif
+
+// The process stays the program it was started as: a calling system that
+// watches it by name (pgrep -x morvel) sees it to its end, and a start through
+// the dynamic loader runs it like any other start.
+TEST_F(HeadlessModeTest, TheProcessStaysTheProgramItWasStartedAs) {
+#ifdef _WIN32
+  GTEST_SKIP() << "process names and the dynamic loader are Linux ones here";
+#else
+  WriteConfig();
+  const std::string program = test::BuiltProgram("morvel").string();
+  const std::string config = "XDG_CONFIG_HOME=" + home.path().string();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("bpi"), nullptr};
+  std::vector<char*> envp = {const_cast<char*>(config.c_str()), nullptr};
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  // Its name is read once it has ended, before it is collected.
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT), 0);
+  const std::string name = test::ReadFile("/proc/" + std::to_string(pid) + "/comm");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(name, "morvel\n");
+  EXPECT_EQ(WEXITSTATUS(status), 21);
+
+  const std::string loader = ProgramInterpreter();
+  ASSERT_FALSE(loader.empty());
+  const test::ProcessResult r =
+      test::RunProcess(loader, {program, "bpi"}, {{"XDG_CONFIG_HOME", home.path().string()}});
+  // The shipped files are found beside the program, not beside the loader.
+  EXPECT_EQ(r.exitCode, 21) << r.output;
+#endif
 }
 
 }  // namespace

@@ -47,12 +47,16 @@ class StaffPositionsTest : public test::VerifyTest {
   std::vector<std::shared_ptr<TWorker>> fWorkers;
 };
 
-TEST_F(StaffPositionsTest, AdditionalDataFindingsAreMadeOncePerPosition) {
+// A code outside its validity window is wrong whatever the position: one
+// finding, however many positions the List has. A code not allowed beside the
+// work of a position is reported with each position the period matches.
+TEST_F(StaffPositionsTest, ValidityFindingsAreMadeOnceAndNotAllowedCodesPerMatchingPosition) {
   AddPosition(*fList, "27-1", "1010100А-13790", 1000);
   AddPosition(*fList, "27-2", "23200000-19756", 1000);
   AddPosition(*fList, "27-ГД", "", 1000);
+  AddPosition(*fList, "27-2", "23200000-19756", 500);  // the same kind once more
   auto w = AddWorker("111-111-111 11");
-  // A code that ended before the quarter: wrong whatever the position.
+  // A code that ended before the quarter.
   AddPeriod(*w, D(2021, 1, 1), D(2021, 1, 31), {"27-1"}, "1010100А-13790")->AddPdData.Set("СТАРКОД");
   // A code not allowed with the work of the position: only where it matches.
   AddPeriod(*w, D(2021, 2, 1), D(2021, 2, 28), {"27-2"}, "23200000-19756")->AddPdData.Set("ДЕТИ");
@@ -73,8 +77,8 @@ TEST_F(StaffPositionsTest, AdditionalDataFindingsAreMadeOncePerPosition) {
                                           "ИВАНОВ П.С.", "27-ГД", "",
                                           "НОВКОД", "Код НОВКОД проставлен неправомерно. Период актуальности кода "
                                                     "начинается 01.01.2030"};
-  // Position after position, each time every period in order.
-  EXPECT_EQ(Rows(*errors), (std::vector<std::vector<std::string>>{old, early, old, children, early, old, early}));
+  // The first position's walk, then the two positions the second period matches.
+  EXPECT_EQ(Rows(*errors), (std::vector<std::vector<std::string>>{old, early, children, children}));
   // The periods carry additional data, so they count no days for any position.
   EXPECT_EQ(Find<TWorkingDaysErrors>(fVerification.FErrorResults), nullptr);
 }
