@@ -20,7 +20,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libcpp-httplib-dev
   clang libclang-rt-14-dev
-  zip unzip
+  zip unzip dpkg-dev fakeroot
   chromium
   xvfb xauth fonts-dejavu-core
   valgrind

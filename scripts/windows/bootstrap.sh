@@ -25,6 +25,12 @@ packages+=(
   mingw-w64-tools libz-mingw-w64-dev
   wine wine64 dpkg-dev autoconf automake libtool
   build-essential pkg-config python3 libboost-dev locales
+  # Qt for Windows is built with this machine's Qt of the same version as its host
+  # tools; Qt's Russian texts come from Debian's translations package.
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n perl
+  # The windowed program's tests and pictures run on a virtual display; the
+  # installer is made by NSIS.
+  xvfb xauth nsis
 )
 
 SUDO=""

@@ -189,6 +189,11 @@ build_qt() {
   mkdir -p "$build"
   local host_cmake
   host_cmake=$(dirname "$(dirname "$(find /usr/lib -path '*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake' | head -1)")")
+  # Qt 6.4's Windows plugin asks the dynamic OpenGL loader for software rendering
+  # even when OpenGL is left out, which does not compile: without OpenGL the answer
+  # is simply no.
+  sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+    "$src/src/plugins/platforms/windows/qwindowswindow.cpp"
   if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$src" -B "$build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/mingw-w64-x86_64.cmake" \
@@ -207,6 +212,10 @@ build_qt() {
   fi
   cmake --build "$build" -j "$jobs"
   cmake --install "$build"
+  # Qt's own Russian texts are platform-independent files: Debian's serve, where the
+  # Windows program's build looks for them beside its Qt.
+  mkdir -p "$MORVEL_WINDOWS_PREFIX/qt6/translations"
+  cp "$(find /usr/share/qt6/translations -name qtbase_ru.qm | head -1)" "$MORVEL_WINDOWS_PREFIX/qt6/translations/"
 }
 
 started=$SECONDS

@@ -1,6 +1,7 @@
 #include "ui/work_manager_form.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 
 #include <system_error>
@@ -39,6 +40,8 @@ void TWorkManagerForm::CreateWindows() {
   if (QApplication::instance() == nullptr) {
     fApplication = std::make_unique<QApplication>(fArgc, fArgv);
     UseRussianInterface(*fApplication);
+    // Every window and the taskbar show the program's own icon, on any desktop.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/morvel.png")));
   }
   gCurrent = this;
   fMainWindow = std::make_unique<TMainWindow>(*this);
