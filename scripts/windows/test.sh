@@ -4,16 +4,36 @@
 # input (scripts/windows/wine_suite.py).
 #   scripts/windows/test.sh            # builds what is missing (the libraries take long once)
 #   scripts/windows/test.sh --if-built # skips, saying so, while the libraries are not in the cache
+#   scripts/windows/test.sh --ui       # the windowed program instead (Qt for Windows in the cache),
+#                                      # with the windows' Qt Test programs besides the rest
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/env.sh
-if [ "${1:-}" = "--if-built" ] && [ ! -f "$MORVEL_WINDOWS_CACHE/stamps/libxml2.done" ]; then
+if_built=0
+ui=0
+for arg in "$@"; do
+  case "$arg" in
+    --if-built) if_built=1 ;;
+    --ui) ui=1 ;;
+    *) echo "unknown option: $arg" >&2; exit 2 ;;
+  esac
+done
+if [ $if_built = 1 ] && [ ! -f "$MORVEL_WINDOWS_CACHE/stamps/libxml2.done" ]; then
   echo "SKIPPED: the Windows tests under wine; the Windows libraries are not in $MORVEL_WINDOWS_CACHE"
   echo "         (scripts/windows/build-deps.sh builds them once, about 45 minutes)"
   exit 0
 fi
 scripts/windows/bootstrap.sh
-scripts/windows/build.sh --tests build/windows
+if [ $ui = 1 ]; then
+  scripts/windows/build-deps.sh --with-qt
+  windows=build/windows-ui
+  scripts/windows/build.sh --tests "$windows"
+else
+  # The headless program: the libraries it needs build in well under an hour, Qt
+  # for Windows in more than one, so the everyday suite does not wait for Qt.
+  windows=build/windows
+  scripts/windows/build.sh --headless --tests "$windows"
+fi
 
 # The Linux side and the reference List server.
 linux=build/release
@@ -34,10 +54,10 @@ fi
 
 echo "=== Windows unit test programs under wine ==="
 failed=0
-for program in build/windows/bin/test_*.exe; do
+for program in "$windows"/bin/test_*.exe; do
   name=$(basename "$program" .exe)
-  log="build/windows/$name.log"
-  if (cd build/windows/bin && timeout 1200 wine "$name.exe" --gtest_brief=1) >"$log" 2>&1; then
+  log="$windows/$name.log"
+  if (cd "$windows/bin" && timeout 1200 wine "$name.exe" --gtest_brief=1) >"$log" 2>&1; then
     echo "  $name: $(grep -E '^\[  PASSED  \]' "$log" | tail -1)"
   else
     failed=1
@@ -45,10 +65,23 @@ for program in build/windows/bin/test_*.exe; do
     grep -E '^\[  FAILED  \]|Failure$|^.*\.cpp:[0-9]+: Failure' "$log" | head -20 | sed 's/^/    /'
   fi
 done
+# The windows' Qt Test programs, on Qt's offscreen platform built into them.
+for program in "$windows"/bin/qtest_*.exe; do
+  [ -e "$program" ] || continue
+  name=$(basename "$program" .exe)
+  log="$windows/$name.log"
+  if (cd "$windows/bin" && QT_QPA_PLATFORM=offscreen timeout 1200 wine "$name.exe") >"$log" 2>&1; then
+    echo "  $name: $(grep -E '^Totals:' "$log" | tail -1)"
+  else
+    failed=1
+    echo "  $name: FAILED"
+    grep -E '^FAIL!|^   Loc:' "$log" | head -20 | sed 's/^/    /'
+  fi
+done
 
 echo "=== Windows headless cases under wine ==="
 suite=0
-python3 scripts/windows/wine_suite.py --windows-exe build/windows/bin/morvel.exe --linux-bin "$linux/bin" \
+python3 scripts/windows/wine_suite.py --windows-exe "$windows/bin/morvel.exe" --linux-bin "$linux/bin" \
   --source "$PWD" --wine-prefix "$WINEPREFIX" || suite=1
 wineserver -k 2>/dev/null || true
 exit $((failed | suite))
