@@ -13,8 +13,11 @@ scripts/windows/bootstrap.sh
 scripts/windows/build-deps.sh --with-qt
 dir=build/windows-package
 mkdir -p "$dir"
-# The build number goes into the version resource and the installer alike.
-scripts/windows/build.sh --build-number "$build_number" "$dir/build"
+# The windowed program's build folder is shared with its tests (test.sh --ui): only
+# what the build number touches is built again. The build number goes into the
+# version resource and the installer alike.
+build=${MORVEL_WINDOWS_BUILD_DIR:-build/windows-ui}
+scripts/windows/build.sh --build-number "$build_number" "$build"
 
 version=$(sed -n 's/^project(Morvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 file_version="$version.$build_number"
@@ -22,8 +25,8 @@ stage="$dir/stage"
 rm -rf "$stage"
 mkdir -p "$stage"
 manual="Морвель - Руководство пользователя.pdf"
-cp "$dir/build/bin/morvel.exe" "$dir/build/bin/morvel.map" "$dir/build/bin/perech-vlmr.xsd" \
-   "$dir/build/bin/perech-vlmr-additional.xml" "$dir/build/bin/$manual" data/icons/morvel.ico "$stage/"
+cp "$build/bin/morvel.exe" "$build/bin/morvel.map" "$build/bin/perech-vlmr.xsd" \
+   "$build/bin/perech-vlmr-additional.xml" "$build/bin/$manual" data/icons/morvel.ico "$stage/"
 # Qt's Russian texts are inside the program too; the file beside it would win.
 cp "$(find /usr/share/qt6/translations -name qtbase_ru.qm | head -1)" "$stage/"
 
