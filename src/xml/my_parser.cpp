@@ -73,7 +73,8 @@ struct TMyParser::TSource {
 // open element, the line counter and the character run being gathered.
 class TMyParser::TBuilder {
  public:
-  TBuilder(xmlParserCtxtPtr ctxt, const TSource& source) : fCtxt(ctxt), fSource(source) {}
+  TBuilder(xmlParserCtxtPtr ctxt, const TSource& source, TMyTreeWatcher* watcher)
+      : fCtxt(ctxt), fSource(source), fWatcher(watcher) {}
 
   TMyTree TakeRoot() { return fTree.Finish(); }
   // The root element was closed: the document was read to its end.
@@ -236,14 +237,21 @@ class TMyParser::TBuilder {
     }
     // A repeated attribute (or a second top-level element, which the reader stops
     // before) ends the document; the tree keeps what came before.
-    if (fTree.Start(name, StartTagLine(), fAttributes) == nullptr) xmlStopParser(fCtxt);
+    TMyNode* started = fTree.Start(name, StartTagLine(), fAttributes);
+    if (started == nullptr) {
+      xmlStopParser(fCtxt);
+    } else if (fWatcher != nullptr) {
+      fWatcher->Started(fTree, *started);
+    }
   }
 
   void End(const xmlChar* localname, const xmlChar* prefix) {
     if (fTree.Open() == nullptr) return;
     EndRun();
     if (fTree.OpenName() != NameOf(prefix, localname)) return;
+    TMyNode& closed = *fTree.Open();
     fTree.End();
+    if (fWatcher != nullptr) fWatcher->Closed(fTree, closed);
     // Whatever follows the root element is not read.
     if (fTree.RootClosed()) {
       fComplete = true;
@@ -278,6 +286,7 @@ class TMyParser::TBuilder {
 
   xmlParserCtxtPtr fCtxt;
   const TSource& fSource;
+  TMyTreeWatcher* fWatcher;
   std::uint64_t fProduced = 0;  // bytes of text and attribute values, and the elements
   TMyTreeBuilder fTree;
   bool fComplete = false;
@@ -287,7 +296,7 @@ class TMyParser::TBuilder {
   std::unordered_map<TNameKey, std::uint32_t, TNameKeyHash> fNames;
 };
 
-TMyTree TMyParser::Run(TSource& source, bool requireComplete) {
+TMyTree TMyParser::Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher) {
   const TQuietLibxml quiet;
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
@@ -331,7 +340,7 @@ TMyTree TMyParser::Run(TSource& source, bool requireComplete) {
   } contextFree{ctxt, this};
   saxParser = ctxt;
 
-  TBuilder builder(ctxt, source);
+  TBuilder builder(ctxt, source, watcher);
   ctxt->_private = &builder;
   // References are expanded by the reader; no network, no external subset, and the
   // reader's own limits on entity expansion stay on.
@@ -365,6 +374,18 @@ TMyTree TMyParser::parse(const std::string& fileName) {
       source.fromFile = true;
     }
     return Run(source, false);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+TMyTree TMyParser::parseWatched(const std::string& fileName, TMyTreeWatcher& watcher) {
+  try {
+    TSource source;
+    source.file.open(PathFromUtf8(fileName), std::ios::binary);
+    if (!source.file) return nullptr;
+    source.fromFile = true;
+    return Run(source, false, &watcher);
   } catch (...) {
     return nullptr;
   }

@@ -12,6 +12,18 @@ struct _xmlParserCtxt;
 
 namespace morvel {
 
+// Told about the elements of a document as they are read, so that a reader can
+// go through the document record by record while it is being built (see
+// TMyTreeBuilder::BeginReading and DropDescendants). It must not raise.
+class TMyTreeWatcher {
+ public:
+  virtual ~TMyTreeWatcher() = default;
+  // The element was started: it is the open element, without children yet.
+  virtual void Started(TMyTreeBuilder& tree, TMyNode& element) = 0;
+  // The element was closed.
+  virtual void Closed(TMyTreeBuilder& tree, TMyNode& element) = 0;
+};
+
 class TMyParser {
  public:
   TMyParser() = default;
@@ -24,6 +36,9 @@ class TMyParser {
   // request or a broken file ends the reading with the tree built so far; a fetched
   // document that is not complete and well-formed gives none. Never raises.
   TMyTree parse(const std::string& fileName);
+  // Reads a file as parse does, telling `watcher` about every element as it
+  // comes. Never raises.
+  TMyTree parseWatched(const std::string& fileName, TMyTreeWatcher& watcher);
   // Reads a document held in memory; with `requireComplete` only a document read to
   // the end of its root element gives a tree, as for a fetched answer. Never raises.
   TMyTree parseText(std::string_view bytes, bool requireComplete);
@@ -32,7 +47,7 @@ class TMyParser {
   class TBuilder;
   struct TSource;
 
-  TMyTree Run(TSource& source, bool requireComplete);
+  TMyTree Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher = nullptr);
 
   _xmlParserCtxt* saxParser = nullptr;  // the reader; set only while parse runs
 };
