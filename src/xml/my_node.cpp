@@ -122,7 +122,12 @@ char* TMyDocument::Allocate(std::size_t size, std::size_t align) {
   }
   std::size_t pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(fFree)) & (align - 1);
   if (fFree == nullptr || pad + size > fFreeLeft) {
-    fStorage.push_back(std::make_unique_for_overwrite<char[]>(kStorageBlock));
+    if (!fSpareStorage.empty()) {
+      fStorage.push_back(std::move(fSpareStorage.back()));
+      fSpareStorage.pop_back();
+    } else {
+      fStorage.push_back(std::make_unique_for_overwrite<char[]>(kStorageBlock));
+    }
     fFree = fStorage.back().get();
     fFreeLeft = kStorageBlock;
     pad = 0;  // a new block is aligned for anything
@@ -488,7 +493,10 @@ bool TMyTreeBuilder::DropDescendants(TMyNode& element) {
       if (last != kNone && last > order) last = kNone;
     }
   }
-  doc.fStorage.resize(mark.blocks);
+  while (doc.fStorage.size() > mark.blocks) {
+    doc.fSpareStorage.push_back(std::move(doc.fStorage.back()));
+    doc.fStorage.pop_back();
+  }
   doc.fLargeStorage.resize(mark.largeBlocks);
   doc.fFree = mark.free;
   doc.fFreeLeft = mark.freeLeft;

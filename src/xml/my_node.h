@@ -280,6 +280,10 @@ class TMyDocument {
   std::vector<std::unique_ptr<char[]>> fStorage;  // texts and attribute values
   std::vector<std::unique_ptr<char[]>> fLargeStorage;  // pieces too large for a block
   std::vector<std::unique_ptr<char[]>> fNameStorage;   // names: never let go with a record
+  // Blocks of storage given back when a record was let go, used again before any
+  // new one: freeing and taking blocks over and over would make the allocator
+  // keep such blocks on its heap, and hold on to memory the process gave back.
+  std::vector<std::unique_ptr<char[]>> fSpareStorage;
   char* fFree = nullptr;
   std::size_t fFreeLeft = 0;
 
