@@ -109,7 +109,11 @@ void TPackStream::TryDecide(TMyTreeBuilder& tree) {
     header = TBaseData::TryGetBaseData(fRegNum, root, 0, 0);
   }
   const bool settled = !doc.Unsettled();
-  if (settled) {
+  // A header the rest of the file could still change is taken all the same: the
+  // persons are read under it, and Confirm finds out at the end whether the whole
+  // file gives the same one (a СЗВ-КОРР, say, is told from a СЗВ-СТАЖ by an
+  // element the file might still hold further on).
+  if (settled || header) {
     fDecided = true;
     // A file that is no pack of the run is read whole, as ever.
     if (header && fWanted(*header)) {

@@ -4,8 +4,9 @@
 // among its siblings is known), and are then let go.
 //
 // Whether and how the persons are read depends on the file's header, which the
-// tree built so far answers once no later part of the file could change the
-// answer (see TMyDocument::Unsettled). The pack's number and date, in the
+// tree built so far gives as soon as it recognises the file; whether the rest
+// of the file could have changed it (see TMyDocument::Unsettled) is checked at
+// the end. The pack's number and date, in the
 // service part at the end of the newer forms, are given to the persons as
 // pending texts and settled when the caller has read that part. Whatever the
 // file, the persons, their records, findings and log entries come out as
@@ -58,7 +59,7 @@ class TPackStream : private TMyTreeWatcher {
   void Started(TMyTreeBuilder& tree, TMyNode& element) override;
   void Closed(TMyTreeBuilder& tree, TMyNode& element) override;
 
-  // Reads the header from the tree so far, when the tree settles it.
+  // Reads the header from the tree so far.
   void TryDecide(TMyTreeBuilder& tree);
   bool IsCandidate(const TMyNode& element);
   std::uint32_t PersonName(const TMyDocument& doc);

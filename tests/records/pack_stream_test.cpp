@@ -214,6 +214,19 @@ TEST_F(PackStreamTest, SecondContainerRenumbersTheFirst) {
   EXPECT_NE(whole.find("/СЗВ-СТАЖ[1]/ЗЛ[3]"), std::string::npos);
 }
 
+TEST_F(PackStreamTest, AHeaderTheEndOfTheFileOverturnsIsReadWhole) {
+  // A СЗВ-КОРР is read on the way under the header its beginning gives...
+  const std::string korr = test::ReadFile(test::TestData("packs") / "szv-korr-newest-2019.xml");
+  EXPECT_TRUE(ExpectSame(korr, "СЗВ-КОРР"));
+  // ...but an element of a СЗВ-СТАЖ further on makes the whole file another
+  // form: the persons read on the way are dropped and the file read whole.
+  std::string turned = korr;
+  const std::size_t end = turned.rfind("</ЭДЖУВ>");
+  ASSERT_NE(end, std::string::npos);
+  turned.insert(end, "<Прочее><СЗВ-СТАЖ><Тип>0</Тип></СЗВ-СТАЖ></Прочее>\n");
+  EXPECT_FALSE(ExpectSame(turned, "СЗВ-КОРР turned СЗВ-СТАЖ at the end"));
+}
+
 TEST_F(PackStreamTest, PersonLogEntriesComeAfterTheirCount) {
   std::string bytes = test::StazhDocument(Persons(10));
   const std::size_t at = bytes.find("<УТ2:С>2019-07-01");
