@@ -296,9 +296,8 @@ class TMyParser::TBuilder {
   std::unordered_map<TNameKey, std::uint32_t, TNameKeyHash> fNames;
 };
 
-TMyTree TMyParser::Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher) {
-  const TQuietLibxml quiet;
-  xmlSAXHandler sax;
+// The reader's events: only elements, attributes and text make the tree.
+void TMyParser::SetUpHandlers(xmlSAXHandler& sax) {
   std::memset(&sax, 0, sizeof sax);
   xmlSAXVersion(&sax, 2);
   // Only elements, attributes and text make the tree; the document declaration is
@@ -321,6 +320,111 @@ TMyTree TMyParser::Run(TSource& source, bool requireComplete, TMyTreeWatcher* wa
   sax.error = nullptr;
   sax.fatalError = nullptr;
   sax.serror = &TBuilder::OnError;
+}
+
+int TMyParser::ReadingOptions(bool utf8Mark) {
+  // References are expanded by the reader; no network, no external subset, and the
+  // reader's own limits on entity expansion stay on.
+  int options = XML_PARSE_NOENT | XML_PARSE_NONET;
+  // Only a UTF-8 writer puts a UTF-8 byte-order mark before the text, so the bytes
+  // are UTF-8 whatever encoding the declaration names; read by the declaration,
+  // every Cyrillic letter of such a file would come out garbled.
+  if (utf8Mark) options |= XML_PARSE_IGNORE_ENC;
+  return options;
+}
+
+// Reads an answer while it arrives: the reader is fed each piece of the body as
+// curl receives it, so that the body is never held whole beside its tree.
+class TMyParser::TAnswerReader : public THttpBodyReader {
+ public:
+  TAnswerReader() { SetUpHandlers(fSax); }
+  ~TAnswerReader() override {
+    if (fCtxt == nullptr) return;
+    if (fCtxt->myDoc != nullptr) xmlFreeDoc(fCtxt->myDoc);
+    fCtxt->myDoc = nullptr;
+    xmlFreeParserCtxt(fCtxt);
+  }
+  TAnswerReader(const TAnswerReader&) = delete;
+  TAnswerReader& operator=(const TAnswerReader&) = delete;
+
+  void Take(const char* data, std::size_t size) override {
+    try {
+      if (fCtxt == nullptr) {
+        // The first bytes tell whether a byte-order mark leads the text.
+        fHead.append(data, size);
+        if (fHead.size() >= kHeadBytes) Begin();
+        return;
+      }
+      Feed(data, size);
+    } catch (...) {
+      fFailed = true;  // nothing may unwind through curl
+    }
+  }
+
+  // Ends the document; its tree when it was read to the end of its root element.
+  TMyTree Finish() {
+    if (fFailed) return nullptr;
+    if (fCtxt == nullptr && !fHead.empty()) Begin();
+    if (fCtxt == nullptr || fFailed) return nullptr;
+    xmlParseChunk(fCtxt, nullptr, 0, 1);
+    if (!fBuilder->Complete()) return nullptr;
+    return fBuilder->TakeRoot();
+  }
+
+ private:
+  static constexpr std::size_t kHeadBytes = 4;
+
+  void Begin() {
+    fCtxt = xmlCreatePushParserCtxt(&fSax, nullptr, nullptr, 0, nullptr);
+    if (fCtxt == nullptr) {
+      fFailed = true;
+      return;
+    }
+    fBuilder = std::make_unique<TBuilder>(fCtxt, fSource, nullptr);
+    fCtxt->_private = fBuilder.get();
+    fSource.memory = fHead;
+    xmlCtxtUseOptions(fCtxt, ReadingOptions(fSource.StartsWithUtf8Mark()));
+    fSource.memory = {};
+    Feed(fHead.data(), fHead.size());
+    std::string().swap(fHead);
+  }
+
+  void Feed(const char* data, std::size_t size) {
+    // Once the root element is closed, or the document broke, nothing more is read.
+    if (fCtxt->instate == XML_PARSER_EOF || size == 0) return;
+    constexpr std::size_t kMost = std::size_t{1} << 30;
+    while (size > 0) {
+      const std::size_t part = std::min(size, kMost);
+      fSource.bytesRead += part;
+      xmlParseChunk(fCtxt, data, static_cast<int>(part), 0);
+      data += part;
+      size -= part;
+    }
+  }
+
+  xmlSAXHandler fSax;
+  xmlParserCtxtPtr fCtxt = nullptr;
+  TSource fSource;  // counts the bytes read, for the guard against entity expansion
+  std::unique_ptr<TBuilder> fBuilder;
+  std::string fHead;
+  bool fFailed = false;
+};
+
+TMyTree TMyParser::Fetch(const std::string& address) {
+  const TQuietLibxml quiet;
+  TAnswerReader reader;
+  if (!HttpGetInto(address, reader)) return nullptr;
+  // A server answer cut off in the middle would otherwise pass for an answer
+  // that holds fewer positions or persons; it is no document at all.
+  TMyTree root = reader.Finish();
+  if (!root) SetLastHttpFailure("ответ не является полным XML-документом");
+  return root;
+}
+
+TMyTree TMyParser::Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher) {
+  const TQuietLibxml quiet;
+  xmlSAXHandler sax;
+  SetUpHandlers(sax);
 
   auto read = [](void* context, char* buffer, int length) -> int {
     return static_cast<TSource*>(context)->Read(buffer, length);
@@ -342,14 +446,7 @@ TMyTree TMyParser::Run(TSource& source, bool requireComplete, TMyTreeWatcher* wa
 
   TBuilder builder(ctxt, source, watcher);
   ctxt->_private = &builder;
-  // References are expanded by the reader; no network, no external subset, and the
-  // reader's own limits on entity expansion stay on.
-  int options = XML_PARSE_NOENT | XML_PARSE_NONET;
-  // Only a UTF-8 writer puts a UTF-8 byte-order mark before the text, so the bytes
-  // are UTF-8 whatever encoding the declaration names; read by the declaration,
-  // every Cyrillic letter of such a file would come out garbled.
-  if (source.StartsWithUtf8Mark()) options |= XML_PARSE_IGNORE_ENC;
-  xmlCtxtUseOptions(ctxt, options);
+  xmlCtxtUseOptions(ctxt, ReadingOptions(source.StartsWithUtf8Mark()));
   xmlParseDocument(ctxt);
   if (requireComplete && !builder.Complete()) return nullptr;
   return builder.TakeRoot();
@@ -357,22 +454,11 @@ TMyTree TMyParser::Run(TSource& source, bool requireComplete, TMyTreeWatcher* wa
 
 TMyTree TMyParser::parse(const std::string& fileName) {
   try {
+    if (fileName.find("http://") != std::string::npos) return Fetch(fileName);
     TSource source;
-    std::optional<std::string> body;
-    if (fileName.find("http://") != std::string::npos) {
-      body = HttpGet(fileName);
-      if (!body) return nullptr;
-      source.memory = *body;
-      // A server answer cut off in the middle would otherwise pass for an answer
-      // that holds fewer positions or persons; it is no document at all.
-      TMyTree root = Run(source, true);
-      if (!root) SetLastHttpFailure("ответ не является полным XML-документом");
-      return root;
-    } else {
-      source.file.open(PathFromUtf8(fileName), std::ios::binary);
-      if (!source.file) return nullptr;
-      source.fromFile = true;
-    }
+    source.file.open(PathFromUtf8(fileName), std::ios::binary);
+    if (!source.file) return nullptr;
+    source.fromFile = true;
     return Run(source, false);
   } catch (...) {
     return nullptr;

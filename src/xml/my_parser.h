@@ -9,6 +9,7 @@
 #include "xml/my_node.h"
 
 struct _xmlParserCtxt;
+struct _xmlSAXHandler;
 
 namespace morvel {
 
@@ -46,8 +47,16 @@ class TMyParser {
  private:
   class TBuilder;
   struct TSource;
+  class TAnswerReader;
 
+  static void SetUpHandlers(_xmlSAXHandler& sax);
+  // Only a UTF-8 writer puts a UTF-8 byte-order mark before the text: the options
+  // of the reader for bytes that begin so or not.
+  static int ReadingOptions(bool utf8Mark);
   TMyTree Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher = nullptr);
+  // Fetches the address and reads its answer as it arrives; nullptr when the
+  // request fails or the answer is no complete document.
+  TMyTree Fetch(const std::string& address);
 
   _xmlParserCtxt* saxParser = nullptr;  // the reader; set only while parse runs
 };
