@@ -105,7 +105,7 @@ class TMyParser::TBuilder {
     if (self == nullptr || self->fTree.Open() == nullptr || len <= 0) return;
     self->Guarded([&] {
       if (!self->Produce(static_cast<std::size_t>(len))) return;
-      self->fRun.append(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len));
+      self->AppendToRun(std::string_view(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len)));
     });
   }
 
@@ -193,11 +193,25 @@ class TMyParser::TBuilder {
     return false;
   }
 
+  // The blanks a run begins with are trimmed away in the end, so they are not
+  // kept: an answer that streams nothing but blanks after its first tag costs no
+  // memory while it is refused. A run of blanks alone still ends as an empty text.
+  void AppendToRun(std::string_view piece) {
+    fInRun = true;
+    if (fRun.empty()) {
+      std::size_t first = 0;
+      while (first < piece.size() && IsBlank(piece[first])) ++first;
+      piece.remove_prefix(first);
+    }
+    fRun.append(piece);
+  }
+
   // Ends the current character run: the open element takes the run, trimmed, as
   // its text. Line breaks inside a text are CR LF, whatever the file had (the
   // reader brings them as LF).
   void EndRun() {
-    if (fRun.empty()) return;
+    if (!fInRun) return;
+    fInRun = false;
     const std::size_t firstBreak = fRun.find('\n');
     std::size_t begin = 0;
     std::size_t end = fRun.size();
@@ -291,6 +305,7 @@ class TMyParser::TBuilder {
   TMyTreeBuilder fTree;
   bool fComplete = false;
   std::string fRun;   // pieces of the current character run, joined
+  bool fInRun = false;  // characters came since the run began
   std::string fText;  // a run with its line breaks made CR LF
   std::vector<TMyTreeBuilder::TAttribute> fAttributes;  // of the element being started
   std::unordered_map<TNameKey, std::uint32_t, TNameKeyHash> fNames;
