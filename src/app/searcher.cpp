@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "model/result_data.h"
 #include "records/base_data.h"
+#include "records/pack_stream.h"
 #include "records/zip_archive.h"
 #include "xml/http_get.h"
 
@@ -285,10 +286,36 @@ void TSearcher::LoadPacks() {
   }
 }
 
-// One file; `discard` tells the caller that the file was passed over. The tree
-// and a pack not yet filed die with the scope, also when something raises.
+std::string TSearcher::PassOverReason(const TBaseData& header) const {
+  const int year = fSettings.FYear;
+  if (!(year == 0 || header.FPDType == TPDType::pdtEFS1 || (!header.Correction && header.Year == year) ||
+        (header.Correction && header.CorrYear == year))) {
+    return "***год пачки не совпадает с выбранным в настройках годом (" + IntToStr(header.Year) + ")";
+  }
+  if (fSettings.FPeriod != 0 && fSettings.FPeriod != header.Period) {
+    return "***период пачки не совпадает с выбранным в настройках периодом (" +
+           IntToStr(static_cast<long long>(MonthsPerPeriod(header.Year)) * header.Period) + " месяцев)";
+  }
+  return {};
+}
+
+// One file; `discard` tells the caller that the file was passed over. A file is
+// read person by person as it arrives; when that reading cannot be sure to give
+// what the whole tree gives, the file is read again, whole.
 void TSearcher::LoadPack(const std::string& path, bool& discard) {
-  TMyTree root = LoadXMLTree(path);
+  if (path.find("http://") == std::string::npos) {
+    TPackStream stream(fSettings.FRegNum, fSettings.FYear,
+                       [this](const TBaseData& header) { return PassOverReason(header).empty(); });
+    TMyTree root = stream.Read(path);
+    if (!stream.Streamed()) return LoadPackTree(std::move(root), path, discard, nullptr);
+    if (stream.Confirm(root.get())) return LoadPackTree(std::move(root), path, discard, &stream);
+  }
+  LoadPackTree(LoadXMLTree(path), path, discard, nullptr);
+}
+
+// The tree and a pack not yet filed die with the scope, also when something
+// raises. With `stream`, the persons were read already.
+void TSearcher::LoadPackTree(TMyTree root, const std::string& path, bool& discard, TPackStream* stream) {
   Log("***первоначальный разбор xml-файл");
   std::unique_ptr<TBaseData> header = TBaseData::TryGetBaseData(fSettings.FRegNum, root.get(), 0, 0);
   Log("***первоначальный разбор xml-файл завершен");
@@ -297,16 +324,8 @@ void TSearcher::LoadPack(const std::string& path, bool& discard) {
     discard = true;
     return;
   }
-  const int year = fSettings.FYear;
-  if (!(year == 0 || header->FPDType == TPDType::pdtEFS1 || (!header->Correction && header->Year == year) ||
-        (header->Correction && header->CorrYear == year))) {
-    Log("***год пачки не совпадает с выбранным в настройках годом (" + IntToStr(header->Year) + ")");
-    discard = true;
-    return;
-  }
-  if (fSettings.FPeriod != 0 && fSettings.FPeriod != header->Period) {
-    Log("***период пачки не совпадает с выбранным в настройках периодом (" +
-        IntToStr(static_cast<long long>(MonthsPerPeriod(header->Year)) * header->Period) + " месяцев)");
+  if (const std::string reason = PassOverReason(*header); !reason.empty()) {
+    Log(reason);
     discard = true;
     return;
   }
@@ -323,7 +342,11 @@ void TSearcher::LoadPack(const std::string& path, bool& discard) {
     return;
   }
   Log("***чтение льготников");
-  pack->ReadWorkers(root.get(), fSettings.FYear);
+  if (stream != nullptr) {
+    pack = stream->HandOver(*pack);
+  } else {
+    pack->ReadWorkers(root.get(), fSettings.FYear);
+  }
   Log("***чтение льготников завершено");
   if (!pack->FOrgName.empty()) fSettings.FOrgName = pack->FOrgName;
   Log("***формирование пачки завершено");

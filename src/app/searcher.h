@@ -22,6 +22,8 @@
 namespace morvel {
 
 class TSettings;
+class TBaseData;
+class TPackStream;
 
 enum class TXMLFileType { xftPD, xftList, xftUCP };
 
@@ -84,6 +86,10 @@ class TSearcher : public TLoggingObject {
   void FindListsOnServer();
   void FindListsInFiles();
   void LoadPack(const std::string& path, bool& discard);
+  void LoadPackTree(TMyTree root, const std::string& path, bool& discard, TPackStream* stream);
+  // The log line that says why a pack with this header is passed over; empty
+  // for a pack the run reads.
+  std::string PassOverReason(const TBaseData& header) const;
   void FilePack(std::unique_ptr<TPack> pack);
   void UnpackArchive(const std::filesystem::path& archive);
   void ReportFailedRequest(int year, int shownPeriod, const std::string& reason);

@@ -12,8 +12,8 @@ namespace morvel {
 // lives beside the object in one allocation: the model keeps hundreds of
 // thousands of such handles (texts and location paths of periods), and half
 // their size is memory a large employer's run does not have to clear. The
-// object never changes once made, so copies may be made and dropped from
-// several threads at once.
+// object never changes once made (but for Completed, before any copy reaches
+// another thread), so copies may be made and dropped from several threads at once.
 template <class T>
 class TCountedRef {
  public:
@@ -49,13 +49,16 @@ class TCountedRef {
   const T& operator*() const noexcept { return fBox->value; }
   const T* operator->() const noexcept { return &fBox->value; }
   explicit operator bool() const noexcept { return fBox != nullptr; }
+  // The object itself, for the one kind that is completed after copies of it
+  // were handed out (TSharedText::Settle); never while another thread holds one.
+  T& Completed() const noexcept { return fBox->value; }
   friend bool operator==(const TCountedRef& a, const TCountedRef& b) noexcept { return a.fBox == b.fBox; }
 
  private:
   struct TBox {
     template <class... TArgs>
     explicit TBox(TArgs&&... args) : value(std::forward<TArgs>(args)...) {}
-    const T value;
+    T value;
     std::atomic<std::uint32_t> refs{1};
   };
 

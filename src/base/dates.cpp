@@ -152,13 +152,19 @@ std::string FormatDate(std::string_view pattern, TDate date) {
 std::string DateToStr(TDate date) { return FormatDate(FormatSettings().ShortDateFormat, date); }
 
 bool TryParseDate(std::string_view text, std::string_view pattern, char separator, TDate& date) {
-  // The order of day, month and year is the order of their first letters in the pattern.
-  std::vector<char> order;
+  // The order of day, month and year is the order of their first letters in the
+  // pattern. Kept on the stack: the readers parse millions of dates, and a date
+  // costs no allocation.
+  char order[3] = {};
+  std::size_t parts = 0;
   for (char p : pattern) {
     const char c = static_cast<char>(p | 0x20);
-    if ((c == 'd' || c == 'm' || c == 'y') && (order.empty() || order.back() != c)) order.push_back(c);
+    if ((c == 'd' || c == 'm' || c == 'y') && (parts == 0 || order[parts - 1] != c)) {
+      if (parts == 3) return false;
+      order[parts++] = c;
+    }
   }
-  if (order.size() != 3) return false;
+  if (parts != 3) return false;
   text = TrimBlanks(text);
   int values[3] = {0, 0, 0};
   std::size_t widths[3] = {0, 0, 0};

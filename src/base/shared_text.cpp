@@ -44,6 +44,16 @@ TSharedText& TSharedText::operator+=(std::string_view more) {
   return *this;
 }
 
+TSharedText TSharedText::Pending() {
+  TSharedText pending;
+  pending.fText = TRef::Make(std::string("\x01pending\x01", 9));
+  return pending;
+}
+
+void TSharedText::Settle(std::string_view value) {
+  if (fText) fText.Completed().assign(value);
+}
+
 TSharedText TSharedTextPool::Get(std::string_view text) {
   if (text.empty()) return {};
   if (const auto found = fTexts.find(text); found != fTexts.end()) return found->second;

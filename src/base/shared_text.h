@@ -40,6 +40,14 @@ class TSharedText {
 
   TSharedText& operator+=(std::string_view more);
 
+  // A text whose value is known only after copies of it were handed out: a pack
+  // read while it arrives gives its number to every person and period before its
+  // service part, at the end of the file, says what the number is. Settle gives
+  // the value to every copy at once; until then the text is a mark no file holds.
+  static TSharedText Pending();
+  // Only on a text made by Pending, once, and before any other thread holds a copy.
+  void Settle(std::string_view value);
+
   friend bool operator==(const TSharedText& a, const TSharedText& b) noexcept {
     return a.fText == b.fText || a.str() == b.str();
   }

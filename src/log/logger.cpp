@@ -1,5 +1,6 @@
 #include "log/logger.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +71,10 @@ void TLogger::WriteLine(const std::string& line) {
 }
 
 void TLogger::AddEntry(const std::string& entry, bool isError) {
+  if (TLogCapture* capture = TLogCapture::Current()) {
+    capture->Add(entry, isError);
+    return;
+  }
   if (!Initialized() || (!isError && !fLogNonCritical)) return;
   if (!fLogFile.is_open()) {
     CreateLogFolder();
@@ -104,9 +109,23 @@ std::string TLogger::SaveStackTrace(const std::string& message, const std::vecto
 
 void TLogger::LogException(const std::exception& e, std::string& fileName) {
   if (!Initialized()) return;
-  const std::string message = e.what();
+  if (TLogCapture* capture = TLogCapture::Current()) {
+    // The stack is taken now, while the exception is at hand.
+    TLogCapture::TEntry entry;
+    entry.text = e.what();
+    entry.isError = true;
+    entry.isException = true;
+    entry.stack = GetStackTrace(e);
+    capture->fEntries.push_back(std::move(entry));
+    return;
+  }
+  LogExceptionText(e.what(), GetStackTrace(e), fileName);
+}
+
+void TLogger::LogExceptionText(const std::string& message, const std::vector<std::string>& stack,
+                               std::string& fileName) {
   AddEntry("Произошла ошибка: " + ReplaceAll(message, "\r\n", ""), true);
-  fileName = SaveStackTrace(message, GetStackTrace(e));
+  fileName = SaveStackTrace(message, stack);
   AddEntry("Стек ошибки сохранён в файл " + fileName + ", направьте его разработчику.", true);
 }
 
@@ -117,6 +136,61 @@ void TLogger::LogException(const std::exception& e) {
 
 void LogEntry(const std::string& entry, bool isError) {
   TSingleton::GetInstance<TLogger>().AddEntry(entry, isError);
+}
+
+TLogCapture*& TLogCapture::Current() {
+  thread_local TLogCapture* current = nullptr;
+  return current;
+}
+
+TLogCapture::TLogCapture() : fOuter(Current()) { Current() = this; }
+
+TLogCapture::~TLogCapture() { Detach(); }
+
+void TLogCapture::Detach() {
+  if (!fAttached) return;
+  if (Current() == this) Current() = fOuter;
+  fAttached = false;
+}
+
+void TLogCapture::Add(const std::string& entry, bool isError) {
+  TEntry kept;
+  kept.text = entry;
+  kept.isError = isError;
+  fEntries.push_back(std::move(kept));
+}
+
+void TLogCapture::Insert(std::size_t position, const std::string& entry, bool isError) {
+  TEntry kept;
+  kept.text = entry;
+  kept.isError = isError;
+  fEntries.insert(fEntries.begin() + static_cast<std::ptrdiff_t>(std::min(position, fEntries.size())),
+                  std::move(kept));
+}
+
+void TLogCapture::Replay() {
+  std::vector<TEntry> entries = std::move(fEntries);
+  fEntries.clear();
+  // Written as if this capture were not there: into the enclosing one (for a
+  // detached capture, the one capturing now), or the log.
+  TLogCapture* const current = Current();
+  TLogCapture* const target = fAttached ? fOuter : current;
+  Current() = target;
+  struct TRestore {
+    TLogCapture* current;
+    ~TRestore() { Current() = current; }
+  } restore{current};
+  TLogger& logger = TSingleton::GetInstance<TLogger>();
+  for (const TEntry& entry : entries) {
+    if (!entry.isException) {
+      logger.AddEntry(entry.text, entry.isError);
+    } else if (target != nullptr) {
+      target->fEntries.push_back(entry);
+    } else if (logger.Initialized()) {
+      std::string ignored;
+      logger.LogExceptionText(entry.text, entry.stack, ignored);
+    }
+  }
 }
 
 }  // namespace morvel

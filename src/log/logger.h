@@ -37,9 +37,11 @@ class TLogger : public TSingleton {
 
  private:
   friend class TSingleton;
+  friend class TLogCapture;
   TLogger() = default;
 
   void WriteLine(const std::string& line);
+  void LogExceptionText(const std::string& message, const std::vector<std::string>& stack, std::string& fileName);
   void CreateLogFolder() const;
 
   std::string fLogPath;
@@ -51,5 +53,45 @@ class TLogger : public TSingleton {
 
 // Writes to the logger singleton; code outside the logging classes uses this.
 void LogEntry(const std::string& entry, bool isError = false);
+
+// While one lives, the entries (and logged exceptions) of its thread are kept
+// in it instead of written: a reader that goes through a file while it arrives
+// logs what it finds about a record before it knows the lines that come first
+// in the log, or whether its reading stands at all. Replay writes them (into
+// an enclosing capture, if there is one); what is not replayed is dropped with
+// the capture. Captures nest.
+class TLogCapture {
+ public:
+  TLogCapture();
+  ~TLogCapture();
+  TLogCapture(const TLogCapture&) = delete;
+  TLogCapture& operator=(const TLogCapture&) = delete;
+
+  // Writes the kept entries in their order and forgets them. The capture keeps
+  // capturing what comes after, unless detached.
+  void Replay();
+  // Stops capturing, keeping what was captured; the enclosing capture, if any,
+  // takes the entries that come after. Only the innermost capture detaches.
+  void Detach();
+  // Keeps `entry` as the next one: for an entry whose text is known only later.
+  void Add(const std::string& entry, bool isError);
+  std::size_t Count() const { return fEntries.size(); }
+  // Puts an entry in front of the kept entry at `position`.
+  void Insert(std::size_t position, const std::string& entry, bool isError);
+
+ private:
+  friend class TLogger;
+  struct TEntry {
+    std::string text;
+    bool isError = false;
+    bool isException = false;
+    std::vector<std::string> stack;  // of an exception
+  };
+  static TLogCapture*& Current();
+
+  TLogCapture* fOuter;
+  bool fAttached = true;
+  std::vector<TEntry> fEntries;
+};
 
 }  // namespace morvel

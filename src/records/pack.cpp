@@ -145,6 +145,23 @@ std::unique_ptr<TPack> TPack::TryGetPackData(TMyNode* XmlFile, TPDType PDType, T
   }
 }
 
+void TPack::StartPending() {
+  FPackNum = TSharedText::Pending();
+  FPackDate = TSharedText::Pending();
+}
+
+void TPack::Settle(TPack& made) {
+  FPackNum.Settle(made.FPackNum.str());
+  FPackDate.Settle(made.FPackDate.str());
+  FOrgName = made.FOrgName;
+  FShortOrgName = made.FShortOrgName;
+  FileName = made.FileName;
+  BaseData = std::move(made.BaseData);
+  for (std::size_t index : fNumberedErrors) {
+    if (index < FPackErrors.size()) FPackErrors[index]->FMessage = PersonFailure();
+  }
+}
+
 bool TPack::TryGetPackDateAsDate(TDate& date) const {
   const bool before2017 = BaseData && BaseData->FUtMode == TUtModeFormat::umfNone &&
                           GenerationOf(BaseData->FPDType) == TPackGeneration::pgBefore2017;

@@ -60,6 +60,18 @@ class TPack : public TLoggingObject {
   // or period that cannot be read is reported in FPackErrors and skipped; never
   // raises.
   int ReadWorkers(TMyNode* Node, int SearchYear);
+  // The steps of ReadWorkers for a reader that meets the person elements one by
+  // one in document order: `index` counts them from 0. Never raise.
+  void ReadPerson(TMyNode& personNode, int index, int SearchYear);
+  void EndWorkers();
+  // The name of the pack's person elements; "" for a pack without a header.
+  std::string PersonElement();
+
+  // For a pack whose persons were read before its number and date were known:
+  // made with Pending texts for them, it takes the identification and the
+  // header of `made` (read by TryGetPackData from the same file) as its own.
+  void StartPending();
+  void Settle(TPack& made);
 
   // The steps of reading one person; public for the readers' tests.
   void InitWorker(TMyNode& WorkerDataNode, int Number, const TSharedText& PackNum, TWorker& worker);
@@ -101,6 +113,10 @@ class TPack : public TLoggingObject {
   // Names, professions and codes repeat over the persons of a pack.
   TSharedTextPool fTexts;
   void AddError(std::string message);
+  std::string PersonFailure();
+  // The errors of FPackErrors that name the pack's number, to be written again
+  // once a pending number is settled.
+  std::vector<std::size_t> fNumberedErrors;
   // Records of `table` from `first` on that refer to `S`, a sub-period about to
   // be merged, are moved to the first period of the person with the same
   // dates, as the person holds them now; without one they keep S. Only records

@@ -43,71 +43,84 @@ int TPack::ReadWorkers(TMyNode* Node, int SearchYear) {
   if (Node == nullptr || !BaseData) return static_cast<int>(Workers.size());
   try {
     const TPackNames& n = Names();
-    const bool efs = n.generation == TPackGeneration::pgEFS1;
     const TMyNodeList& persons = Node->GetElementsByTagName(n.person);
     Log("---необходимо обработать " + IntToStr(static_cast<long long>(persons.size())) +
         " сведений (прочитать данные о человеке, периоды работы)");
     Workers.reserve(Workers.size() + persons.size());
-
-    for (std::size_t i = 0; i < persons.size(); ++i) {
-      TMyNode& personNode = *persons[i];
-      try {
-        auto worker = std::make_shared<TWorker>();
-        worker->IsEFS1 = efs;
-        InitWorker(personNode, static_cast<int>(i), FPackNum, *worker);
-
-        // A ЕФС-1 person may report several years, one block each; such a person
-        // is still one person of the pack and counted once.
-        bool read = false;
-        if (efs) {
-          if (personNode.SelectSingleNode("СЗВ-СТАЖ") != nullptr) {
-            for (TMyNode* block : personNode.SelectNodes("СЗВ-СТАЖ")) {
-              const std::string_view kind = ChildText(block, "Тип");
-              if (kind != "1" && kind != "3") continue;
-              TPeriodically blockPeriod;
-              blockPeriod.Year = StrToInt(NeedChild(*block, "ОтчетныйПериод").text());
-              TMyNode* corrected = block->SelectSingleNode("КоррОтмПериод");
-              blockPeriod.CorrYear = corrected != nullptr ? StrToInt(corrected->text()) : 0;
-              if (blockPeriod.CorrYear == 0) blockPeriod.CorrYear = blockPeriod.Year;
-              blockPeriod.IsCorr = kind == "3";
-              if (SearchYear != 0 && SearchYear != blockPeriod.CorrYear) continue;
-              ReadWorkPeriods(*block, blockPeriod, worker);
-              // Without periods the person still needs a year to be filed under.
-              if (worker->WorkPeriods.empty()) {
-                worker->Periodicals.emplace_back(blockPeriod.Year, blockPeriod.CorrYear, blockPeriod.IsCorr);
-              }
-              ReadAddTariffPayments(personNode, n.form, *worker);
-              read = true;
-            }
-          }
-        } else {
-          ReadWorkPeriods(personNode, TPeriodically(), worker);
-          ReadAddTariffPayments(personNode, n.form, *worker);
-          read = true;
-        }
-        if (!read) continue;
-
-        if (std::none_of(worker->WorkPeriods.begin(), worker->WorkPeriods.end(),
-                         [](const auto& period) { return IsPreferential(*period); })) {
-          worker->HasLgotBasis = false;
-        }
-        if (worker->HasLgotBasis) {
-          HasLgot = true;
-          ++FLgotWorkerCount;
-        }
-        Workers.push_back(std::move(worker));
-      } catch (const std::exception&) {
-        AddError("Ошибка при разборе блока " + n.person + " в пачке № " + HtmlEscape(FPackNum) +
-                 ". Проверьте пачку на соответствие формату (например, программой Tarvok).");
-      }
-    }
-    if (!HasLgot) AddPdDataWarnings->ClearRecords();
+    for (std::size_t i = 0; i < persons.size(); ++i) ReadPerson(*persons[i], static_cast<int>(i), SearchYear);
+    EndWorkers();
   } catch (const std::exception& e) {
     // Nothing outside the guard of a person is expected to fail; if something
     // does, the persons read so far stay and the failure is logged.
     LogError(e);
   }
   return static_cast<int>(Workers.size());
+}
+
+std::string TPack::PersonElement() { return BaseData ? Names().person : std::string(); }
+
+std::string TPack::PersonFailure() {
+  return "Ошибка при разборе блока " + Names().person + " в пачке № " + HtmlEscape(FPackNum) +
+         ". Проверьте пачку на соответствие формату (например, программой Tarvok).";
+}
+
+void TPack::EndWorkers() {
+  if (!HasLgot) AddPdDataWarnings->ClearRecords();
+}
+
+void TPack::ReadPerson(TMyNode& personNode, int index, int SearchYear) {
+  if (!BaseData) return;
+  const TPackNames& n = Names();
+  const bool efs = n.generation == TPackGeneration::pgEFS1;
+  try {
+    auto worker = std::make_shared<TWorker>();
+    worker->IsEFS1 = efs;
+    InitWorker(personNode, index, FPackNum, *worker);
+
+    // A ЕФС-1 person may report several years, one block each; such a person
+    // is still one person of the pack and counted once.
+    bool read = false;
+    if (efs) {
+      if (personNode.SelectSingleNode("СЗВ-СТАЖ") != nullptr) {
+        for (TMyNode* block : personNode.SelectNodes("СЗВ-СТАЖ")) {
+          const std::string_view kind = ChildText(block, "Тип");
+          if (kind != "1" && kind != "3") continue;
+          TPeriodically blockPeriod;
+          blockPeriod.Year = StrToInt(NeedChild(*block, "ОтчетныйПериод").text());
+          TMyNode* corrected = block->SelectSingleNode("КоррОтмПериод");
+          blockPeriod.CorrYear = corrected != nullptr ? StrToInt(corrected->text()) : 0;
+          if (blockPeriod.CorrYear == 0) blockPeriod.CorrYear = blockPeriod.Year;
+          blockPeriod.IsCorr = kind == "3";
+          if (SearchYear != 0 && SearchYear != blockPeriod.CorrYear) continue;
+          ReadWorkPeriods(*block, blockPeriod, worker);
+          // Without periods the person still needs a year to be filed under.
+          if (worker->WorkPeriods.empty()) {
+            worker->Periodicals.emplace_back(blockPeriod.Year, blockPeriod.CorrYear, blockPeriod.IsCorr);
+          }
+          ReadAddTariffPayments(personNode, n.form, *worker);
+          read = true;
+        }
+      }
+    } else {
+      ReadWorkPeriods(personNode, TPeriodically(), worker);
+      ReadAddTariffPayments(personNode, n.form, *worker);
+      read = true;
+    }
+    if (!read) return;
+
+    if (std::none_of(worker->WorkPeriods.begin(), worker->WorkPeriods.end(),
+                     [](const auto& period) { return IsPreferential(*period); })) {
+      worker->HasLgotBasis = false;
+    }
+    if (worker->HasLgotBasis) {
+      HasLgot = true;
+      ++FLgotWorkerCount;
+    }
+    Workers.push_back(std::move(worker));
+  } catch (const std::exception&) {
+    fNumberedErrors.push_back(FPackErrors.size());
+    AddError(PersonFailure());
+  }
 }
 
 void TPack::InitWorker(TMyNode& WorkerDataNode, int Number, const TSharedText& PackNum, TWorker& worker) {

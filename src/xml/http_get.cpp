@@ -91,6 +91,8 @@ constexpr std::size_t kLargestPiece = std::size_t{64} << 20;
 
 struct TBody {
   CURL* curl = nullptr;
+  THttpBodyReader* reader = nullptr;  // takes the body instead of the pieces below
+  long status = -1;                   // of the answer, once its body begins
   bool started = false;
   std::string text;                 // the whole body, when its length was stated
   std::vector<std::string> pieces;  // otherwise, in order
@@ -133,6 +135,16 @@ size_t AppendBody(char* data, size_t size, size_t count, void* userData) {
     return 0;  // makes curl give up with a write error
   }
   try {
+    if (body->reader != nullptr) {
+      // The headers are in when the body begins: only a 2xx answer's body is a
+      // document; any other is counted against the limit and dropped, as ever.
+      if (body->status < 0 && curl_easy_getinfo(body->curl, CURLINFO_RESPONSE_CODE, &body->status) != CURLE_OK) {
+        body->status = 0;
+      }
+      if (body->status >= 200 && body->status <= 299) body->reader->Take(data, n);
+      body->size += n;
+      return n;
+    }
     if (!body->started) {
       body->started = true;
       ReserveStatedLength(*body);
@@ -258,17 +270,20 @@ void SetLastHttpFailure(std::string reason) { LastFailure() = std::move(reason);
 
 void SetHttpBodyLimit(std::size_t bytes) { BodyLimit() = bytes; }
 
-std::optional<std::string> HttpGet(const std::string& url) {
+namespace {
+
+// One GET into `body`; false, with the reason in LastFailure, for anything but a
+// 2xx answer received whole within the limits.
+bool Fetch(const std::string& url, TBody& body) {
   LastFailure().clear();
   try {
     InitCurlOnce();
     std::unique_ptr<CURL, TCurlCleanup> curl(curl_easy_init());
-    if (!curl) return std::nullopt;
+    if (!curl) return false;
     const TTimeouts& t = Timeouts();
     // curl reads 0 as "no limit"; a limit is always meant here.
     const long connectMs = std::max<long>(1, static_cast<long>(t.connect.count()));
     const long totalMs = std::max<long>(1, static_cast<long>(t.total.count()));
-    TBody body;
     TWatch watch;
     watch.limit = std::chrono::milliseconds(totalMs);
     CURL* c = curl.get();
@@ -295,23 +310,42 @@ std::optional<std::string> HttpGet(const std::string& url) {
     ok = ok && curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     if (!ok) {
       LastFailure() = "HTTP-клиент не настроен";
-      return std::nullopt;
+      return false;
     }
     if (const CURLcode code = Perform(c); code != CURLE_OK) {
       LastFailure() = Reason(code, body, watch, url);
-      return std::nullopt;
+      return false;
     }
     long status = 0;
     if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) status = 0;
     if (status < 200 || status > 299) {
       LastFailure() = "HTTP-статус " + IntToStr(status);
-      return std::nullopt;
+      return false;
     }
+    return true;
+  } catch (...) {
+    LastFailure() = "ошибка HTTP-клиента";
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> HttpGet(const std::string& url) {
+  TBody body;
+  if (!Fetch(url, body)) return std::nullopt;
+  try {
     return WholeBody(body);
   } catch (...) {
     LastFailure() = "ошибка HTTP-клиента";
     return std::nullopt;
   }
+}
+
+bool HttpGetInto(const std::string& url, THttpBodyReader& reader) {
+  TBody body;
+  body.reader = &reader;
+  return Fetch(url, body);
 }
 
 }  // namespace morvel

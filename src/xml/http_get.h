@@ -21,6 +21,22 @@ inline constexpr std::size_t kMaxHttpBody = std::size_t{512} << 20;
 // no extra headers, no authentication, no proxy. Never raises.
 std::optional<std::string> HttpGet(const std::string& url);
 
+// Takes the body of an answer piece by piece as it arrives, so that a large
+// answer (a List of a large employer is over a hundred megabytes) is read without
+// ever being held whole.
+class THttpBodyReader {
+ public:
+  virtual ~THttpBodyReader() = default;
+  // The next piece of the body of a 2xx answer; never raises.
+  virtual void Take(const char* data, std::size_t size) = 0;
+};
+
+// As HttpGet, but hands the body to `reader` as it arrives instead of returning
+// it: true for the same answers HttpGet gives a body for, false with the same
+// LastHttpFailure otherwise. Pieces may have reached the reader before a request
+// fails (too large, timed out, stopped); the caller drops what it made of them.
+bool HttpGetInto(const std::string& url, THttpBodyReader& reader);
+
 // Why the latest request failed, in words for the log (refused, time-out, HTTP
 // status, too large, not a complete document); empty after a success. The
 // program makes its requests on one thread, one at a time.

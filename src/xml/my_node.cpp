@@ -62,6 +62,10 @@ std::size_t GallopLowerBound(std::span<const std::uint32_t> list, std::uint32_t 
                                   list.begin());
 }
 
+// The text of an element whose descendants were let go: a mark, never read as a
+// text.
+const char kDroppedText[sizeof(std::uint32_t)] = {};
+
 std::uint32_t LengthAt(const char* prefixed) {
   std::uint32_t length = 0;
   std::memcpy(&length, prefixed, sizeof length);
@@ -112,16 +116,18 @@ std::uint32_t TMyDocument::FindName(std::string_view name) const {
 
 char* TMyDocument::Allocate(std::size_t size, std::size_t align) {
   if (size > kStorageBlock / 4) {
-    // A block of its own, kept behind the current one so that its free room stays.
-    auto block = std::make_unique_for_overwrite<char[]>(size);
-    char* bytes = block.get();
-    fStorage.push_back(std::move(block));
-    if (fStorage.size() > 1) std::swap(fStorage.back(), fStorage[fStorage.size() - 2]);
-    return bytes;
+    // A block of its own, so that the current one keeps its free room.
+    fLargeStorage.push_back(std::make_unique_for_overwrite<char[]>(size));
+    return fLargeStorage.back().get();
   }
   std::size_t pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(fFree)) & (align - 1);
   if (fFree == nullptr || pad + size > fFreeLeft) {
-    fStorage.push_back(std::make_unique_for_overwrite<char[]>(kStorageBlock));
+    if (!fSpareStorage.empty()) {
+      fStorage.push_back(std::move(fSpareStorage.back()));
+      fSpareStorage.pop_back();
+    } else {
+      fStorage.push_back(std::make_unique_for_overwrite<char[]>(kStorageBlock));
+    }
     fFree = fStorage.back().get();
     fFreeLeft = kStorageBlock;
     pad = 0;  // a new block is aligned for anything
@@ -160,9 +166,41 @@ std::span<const std::uint32_t> TMyDocument::Slice(const TOrders& list, std::uint
 
 std::string_view TMyNode::NodeName() const { return fDoc->NameText(fName); }
 
-std::string_view TMyNode::text() const {
-  if (fText == nullptr) return {};
+std::string_view TMyNode::SlowText() const {
+  // The text of an open element may still be replaced by a later run of
+  // character data; that of an element whose descendants were let go is gone.
+  if (Dropped() || OpenWhileRead()) fDoc->fUnsettled = true;
+  if (fText == nullptr || Dropped()) return {};
   return {fText + sizeof(std::uint32_t), LengthAt(fText)};
+}
+
+bool TMyNode::Dropped() const { return fText == kDroppedText; }
+
+bool TMyNode::OpenWhileRead() const {
+  const std::vector<std::uint32_t>& open = fDoc->fOpenWhileRead;
+  return std::find(open.begin(), open.end(), fOrder) != open.end();
+}
+
+void TMyNode::CheckFinal(TAsked asked, std::uint32_t name, std::uint32_t found) const {
+  const TMyDocument& doc = *fDoc;
+  if (doc.fUnsettled || !doc.Reading()) return;
+  if (Dropped()) {
+    doc.fUnsettled = true;
+    return;
+  }
+  const bool first = asked == TAsked::kFirstChild || asked == TAsked::kFirstBelow;
+  // The first one found stays the first whatever follows; anything else may
+  // change while the element is open.
+  if ((!first || found == kNone) && OpenWhileRead()) {
+    doc.fUnsettled = true;
+    return;
+  }
+  // Children are never let go, only descendants of elements kept in their place.
+  if (asked == TAsked::kFirstChild || asked == TAsked::kAllChildren) return;
+  if (name == kNone || name >= doc.fDroppedNames.size() || !doc.fDroppedNames[name]) return;
+  const std::uint32_t limit = found != kNone ? found : fEnd;
+  const auto dropped = std::upper_bound(doc.fDroppedAt.begin(), doc.fDroppedAt.end(), fOrder);
+  if (dropped != doc.fDroppedAt.end() && *dropped < limit) doc.fUnsettled = true;
 }
 
 TMyNode* TMyNode::parent() const { return fParent == kNone ? nullptr : fDoc->NodeAt(fParent); }
@@ -175,6 +213,7 @@ std::uint32_t TMyNode::Depth() const {
 
 TMyNodeList TMyNode::SelectNodes(std::string_view name) const {
   const std::uint32_t number = fDoc->FindName(name);
+  CheckFinal(TAsked::kAllChildren, number);
   if (number == kNone || fEnd == fOrder + 1) return {};
   // Below an element, the elements one level deeper are exactly its children.
   const TMyDocument::TOrders* list = fDoc->AtDepth(fDoc->fNames[number], Depth() + 1);
@@ -183,6 +222,12 @@ TMyNodeList TMyNode::SelectNodes(std::string_view name) const {
 }
 
 TMyNode* TMyNode::SelectSingleNode(std::string_view name) const {
+  TMyNode* found = FirstChild(name);
+  CheckFinal(TAsked::kFirstChild, kNone, found != nullptr ? found->fOrder : kNone);
+  return found;
+}
+
+TMyNode* TMyNode::FirstChild(std::string_view name) const {
   const std::uint32_t number = fDoc->FindName(name);
   if (number == kNone) return nullptr;
   int steps = 0;
@@ -191,8 +236,10 @@ TMyNode* TMyNode::SelectSingleNode(std::string_view name) const {
     if (node->fName == number) return node;
     if (++steps == kChildWalk) {
       // Many children: the name list finds the first of the name faster.
-      const TMyNodeList found = SelectNodes(name);
-      return found.empty() ? nullptr : found.front();
+      const TMyDocument::TOrders* list = fDoc->AtDepth(fDoc->fNames[number], Depth() + 1);
+      if (list == nullptr) return nullptr;
+      const std::span<const std::uint32_t> found = TMyDocument::Slice(*list, fOrder + 1, fEnd);
+      return found.empty() ? nullptr : fDoc->NodeAt(found.front());
     }
     child = node->fEnd;
   }
@@ -201,16 +248,25 @@ TMyNode* TMyNode::SelectSingleNode(std::string_view name) const {
 
 TMyNodeList TMyNode::GetElementsByTagName(std::string_view name) const {
   const std::uint32_t number = fDoc->FindName(name);
+  CheckFinal(TAsked::kAllBelow, number);
+  return Below(number);
+}
+
+TMyNodeList TMyNode::Below(std::uint32_t number) const {
   if (number == kNone || fEnd == fOrder + 1) return {};
   return {fDoc, TMyDocument::Slice(fDoc->fNames[number].elements, fOrder + 1, fEnd)};
 }
 
 TMyNode* TMyNode::FirstDescendant(std::string_view name) const {
-  const TMyNodeList found = GetElementsByTagName(name);
-  return found.empty() ? nullptr : found.front();
+  const std::uint32_t number = fDoc->FindName(name);
+  const TMyNodeList found = Below(number);
+  TMyNode* first = found.empty() ? nullptr : found.front();
+  CheckFinal(TAsked::kFirstBelow, number, first != nullptr ? first->fOrder : kNone);
+  return first;
 }
 
 std::vector<TMyNode*> TMyNode::ChildNodes() const {
+  CheckFinal(TAsked::kAllChildren, kNone);
   std::vector<TMyNode*> children;
   for (std::uint32_t child = fOrder + 1; child < fEnd; child = fDoc->NodeAt(child)->fEnd) {
     children.push_back(fDoc->NodeAt(child));
@@ -287,7 +343,8 @@ TMyTreeBuilder::~TMyTreeBuilder() = default;
 std::uint32_t TMyTreeBuilder::Name(std::string_view name) {
   const std::uint32_t known = fDoc->FindName(name);
   if (known != kNone) return known;
-  char* bytes = fDoc->Allocate(std::max<std::size_t>(name.size(), 1), 1);
+  fDoc->fNameStorage.push_back(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(name.size(), 1)));
+  char* bytes = fDoc->fNameStorage.back().get();
   std::memcpy(bytes, name.data(), name.size());
   const std::string_view stored(bytes, name.size());
   const auto number = static_cast<std::uint32_t>(fDoc->fNames.size());
@@ -343,7 +400,15 @@ TMyNode* TMyTreeBuilder::Start(std::uint32_t name, int line, std::span<const TAt
     node.fAttribs = items;
   }
 
+  if (fMarkAtDepth.size() <= depth) fMarkAtDepth.resize(depth + 1);
+  fMarkAtDepth[depth] = {order, doc.fStorage.size(), doc.fLargeStorage.size(), doc.fFree, doc.fFreeLeft};
+
   TMyDocument::TName& entry = doc.fNames[name];
+  // Lists by depth made by a reader before this element came are incomplete.
+  if (entry.byDepthMade) {
+    entry.byDepth.clear();
+    entry.byDepthMade = false;
+  }
   entry.depths |= DepthBit(depth);
   if (entry.lastAtDepth.size() <= depth) entry.lastAtDepth.resize(depth + 1, kNone);
   // The last element of this name one level below the parent, if it started after
@@ -351,7 +416,10 @@ TMyNode* TMyTreeBuilder::Start(std::uint32_t name, int line, std::span<const TAt
   const std::uint32_t previous = entry.lastAtDepth[depth];
   if (parent != kNone && previous != kNone && previous > parent) {
     TMyNode& sibling = *doc.NodeAt(previous);
-    if (sibling.NodeNumber == 0) sibling.NodeNumber = 1;
+    if (sibling.NodeNumber == 0) {
+      sibling.NodeNumber = 1;
+      if (std::find(fPathsTaken.begin(), fPathsTaken.end(), previous) != fPathsTaken.end()) fRenumbered = true;
+    }
     node.NodeNumber = sibling.NodeNumber + 1;
   }
   entry.lastAtDepth[depth] = order;
@@ -382,8 +450,81 @@ void TMyTreeBuilder::End() {
   fOpen.pop_back();
 }
 
+TMyNode* TMyTreeBuilder::BeginReading() {
+  TMyDocument& doc = *fDoc;
+  if (doc.fCount == 0) return nullptr;
+  for (std::uint32_t order : fOpen) doc.NodeAt(order)->fEnd = doc.fCount;
+  doc.fOpenWhileRead = fOpen;
+  return doc.NodeAt(0);
+}
+
+void TMyTreeBuilder::EndReading() {
+  TMyDocument& doc = *fDoc;
+  // An open element covers nothing until it closes (see End).
+  for (std::uint32_t order : fOpen) doc.NodeAt(order)->fEnd = order + 1;
+  doc.fOpenWhileRead.clear();
+}
+
+bool TMyTreeBuilder::IsOpen(const TMyNode& element) const {
+  return element.fDoc == fDoc.get() && std::find(fOpen.begin(), fOpen.end(), element.fOrder) != fOpen.end();
+}
+
+bool TMyTreeBuilder::DropDescendants(TMyNode& element) {
+  TMyDocument& doc = *fDoc;
+  const std::uint32_t order = element.fOrder;
+  if (element.fDoc != &doc || IsOpen(element) || element.fEnd != doc.fCount) return false;
+  if (element.fEnd == order + 1) return true;  // nothing below it
+  const std::uint32_t depth = element.Depth();
+  if (depth >= fMarkAtDepth.size() || fMarkAtDepth[depth].order != order) return false;
+  const TStorageMark mark = fMarkAtDepth[depth];
+  for (std::size_t d = depth + 1; d < fMarkAtDepth.size(); ++d) fMarkAtDepth[d] = TStorageMark();
+
+  if (doc.fDroppedNames.size() < doc.fNames.size()) doc.fDroppedNames.resize(doc.fNames.size());
+  for (std::size_t n = 0; n < doc.fNames.size(); ++n) {
+    TMyDocument::TName& name = doc.fNames[n];
+    std::vector<std::uint32_t>& orders = name.elements.orders;
+    if (orders.empty() || orders.back() <= order) continue;
+    while (!orders.empty() && orders.back() > order) orders.pop_back();
+    doc.fDroppedNames[n] = true;
+    name.byDepth.clear();
+    name.byDepthMade = false;
+    // The numbers after the element are given out again.
+    for (std::uint32_t& last : name.lastAtDepth) {
+      if (last != kNone && last > order) last = kNone;
+    }
+  }
+  while (doc.fStorage.size() > mark.blocks) {
+    doc.fSpareStorage.push_back(std::move(doc.fStorage.back()));
+    doc.fStorage.pop_back();
+  }
+  doc.fLargeStorage.resize(mark.largeBlocks);
+  doc.fFree = mark.free;
+  doc.fFreeLeft = mark.freeLeft;
+  // Closed ancestors that ended with the element end with it still.
+  const std::uint32_t oldCount = doc.fCount;
+  for (TMyNode* up = element.parent(); up != nullptr && up->fEnd == oldCount && !IsOpen(*up); up = up->parent()) {
+    up->fEnd = order + 1;
+  }
+  doc.fCount = order + 1;
+  element.fEnd = order + 1;
+  element.fText = kDroppedText;
+  doc.fDroppedAt.insert(std::upper_bound(doc.fDroppedAt.begin(), doc.fDroppedAt.end(), order), order);
+  return true;
+}
+
+void TMyTreeBuilder::NotePathsTaken(const TMyNode& element) {
+  for (const TMyNode* up = element.parent(); up != nullptr; up = up->parent()) {
+    if (std::find(fPathsTaken.begin(), fPathsTaken.end(), up->fOrder) != fPathsTaken.end()) break;
+    fPathsTaken.push_back(up->fOrder);
+  }
+}
+
 TMyTree TMyTreeBuilder::Finish() {
+  EndReading();
   while (!fOpen.empty()) End();
+  fMarkAtDepth.clear();
+  fPathsTaken.clear();
+  fRenumbered = false;
   std::unique_ptr<TMyDocument> doc = std::exchange(fDoc, std::make_unique<TMyDocument>());
   if (doc->fCount == 0) return nullptr;
   for (TMyDocument::TName& name : doc->fNames) std::vector<std::uint32_t>().swap(name.lastAtDepth);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -117,6 +118,9 @@ class TMyNode {
   TMyNode(const TMyNode&) = delete;
   TMyNode& operator=(const TMyNode&) = delete;
 
+  // The number FindName gives for a name the document does not have.
+  static constexpr std::uint32_t kNoName = 0xFFFFFFFFu;
+
   int NodeNumber;  // 1-based position among same-named siblings; 0 for an only child
   int LineNumber;  // approximate line of the start tag
 
@@ -151,6 +155,22 @@ class TMyNode {
   friend class TMyDocument;
   friend class TMyTreeBuilder;
   TMyNode() = default;  // made only inside a document's node blocks
+
+  // Whether this element's descendants were let go while the document was read
+  // (see TMyTreeBuilder::DropDescendants).
+  bool Dropped() const;
+  // What a query asked of this element, for telling whether its answer is the
+  // one the whole document would give (see TMyDocument::Unsettled).
+  enum class TAsked { kFirstChild, kAllChildren, kFirstBelow, kAllBelow };
+  // Marks the document unsettled when the answer to a query for elements of
+  // `name` might differ in the whole document; `found` is the pre-order number of
+  // the element a query for the first one found, kNone for none.
+  void CheckFinal(TAsked asked, std::uint32_t name, std::uint32_t found = kNone) const;
+  bool OpenWhileRead() const;
+  std::string_view SlowText() const;
+  // The queries without the check of their answer.
+  TMyNode* FirstChild(std::string_view name) const;
+  TMyNodeList Below(std::uint32_t name) const;
 
   // The number of elements on the way from the root (0 for the root).
   std::uint32_t Depth() const;
@@ -206,6 +226,17 @@ class TMyDocument {
   // document has that name.
   std::uint32_t FindName(std::string_view name) const;
 
+  // A document is read while it is still being built when its readers go through
+  // it record by record. An answer given then may not be the answer the whole
+  // document would give: an element still open may get more children or another
+  // text, an element of a record let go is missing. Such an answer sets this
+  // mark; a reader that must answer as for the whole document clears it, asks,
+  // and trusts the answers only when it stayed clear.
+  bool Unsettled() const { return fUnsettled; }
+  void ClearUnsettled() const { fUnsettled = false; }
+  // Whether the document is read while built, or has let go of records.
+  bool Reading() const { return !fOpenWhileRead.empty() || !fDroppedAt.empty(); }
+
  private:
   friend class TMyNode;
   friend class TMyTreeBuilder;
@@ -246,10 +277,33 @@ class TMyDocument {
   std::vector<TName> fNames;
   struct TNameIndex;
   std::unique_ptr<TNameIndex> fNameIndex;
-  std::vector<std::unique_ptr<char[]>> fStorage;  // texts, attribute values, names
+  std::vector<std::unique_ptr<char[]>> fStorage;  // texts and attribute values
+  std::vector<std::unique_ptr<char[]>> fLargeStorage;  // pieces too large for a block
+  std::vector<std::unique_ptr<char[]>> fNameStorage;   // names: never let go with a record
+  // Blocks of storage given back when a record was let go, used again before any
+  // new one: freeing and taking blocks over and over would make the allocator
+  // keep such blocks on its heap, and hold on to memory the process gave back.
+  std::vector<std::unique_ptr<char[]>> fSpareStorage;
   char* fFree = nullptr;
   std::size_t fFreeLeft = 0;
+
+  // While the document is being built and read at once: the open elements
+  // (pre-order numbers, root first), empty otherwise.
+  std::vector<std::uint32_t> fOpenWhileRead;
+  // Names of elements that were let go with the descendants of some element, and
+  // the first element whose descendants were let go (kNone: none yet).
+  std::vector<bool> fDroppedNames;
+  std::vector<std::uint32_t> fDroppedAt;  // those elements, in document order
+  mutable bool fUnsettled = false;
 };
+
+inline std::string_view TMyNode::text() const {
+  if (fDoc->Reading()) return SlowText();
+  if (fText == nullptr) return {};
+  std::uint32_t length = 0;
+  std::memcpy(&length, fText, sizeof length);
+  return {fText + sizeof length, length};
+}
 
 // Builds a tree element by element in document order; the parser drives it, and
 // it makes trees by hand for tests. The builder owns the tree until Finish.
@@ -279,6 +333,26 @@ class TMyTreeBuilder {
   // Closes the open element; its parent becomes the open element.
   void End();
 
+  // The tree as built so far, to be read before the rest arrives: the open
+  // elements cover every element started after them, and answers that the rest of
+  // the document could change mark the document unsettled. Until EndReading, only
+  // reading; nullptr when no element started.
+  TMyNode* BeginReading();
+  void EndReading();
+  // Whether the element has not been closed yet.
+  bool IsOpen(const TMyNode& element) const;
+
+  // Lets go of the descendants of a closed element that was the last to close
+  // (nothing started after it), keeping the element itself, with no text, so that
+  // the numbers and location paths of the elements after it stay as they were.
+  // Returns false, and keeps everything, for any other element.
+  bool DropDescendants(TMyNode& element);
+  // The location paths of elements below `element` were taken: should one of
+  // its ancestors later get a number among same-named siblings (which it gets
+  // only when a second one starts), those paths are wrong; Renumbered says so.
+  void NotePathsTaken(const TMyNode& element);
+  bool Renumbered() const { return fRenumbered; }
+
   TMyNode* Open() const { return fOpen.empty() ? nullptr : fDoc->NodeAt(fOpen.back()); }
   // The name number of the open element; meaningful only while one is open.
   std::uint32_t OpenName() const { return Open()->fName; }
@@ -288,9 +362,22 @@ class TMyTreeBuilder {
   TMyTree Finish();
 
  private:
+  // Where the document's storage stood just after an element's start tag was
+  // stored: letting go of its descendants returns the storage to there.
+  struct TStorageMark {
+    std::uint32_t order = TMyNode::kNone;
+    std::size_t blocks = 0;
+    std::size_t largeBlocks = 0;
+    char* free = nullptr;
+    std::size_t freeLeft = 0;
+  };
+
   std::unique_ptr<TMyDocument> fDoc;
   std::vector<std::uint32_t> fOpen;  // pre-order numbers of the open elements, root first
   std::vector<std::uint32_t> fSeen;  // attribute names of the element being started
+  std::vector<TStorageMark> fMarkAtDepth;  // of the last element started at each depth
+  std::vector<std::uint32_t> fPathsTaken;  // elements with location paths taken below them
+  bool fRenumbered = false;
 };
 
 }  // namespace morvel

@@ -73,7 +73,8 @@ struct TMyParser::TSource {
 // open element, the line counter and the character run being gathered.
 class TMyParser::TBuilder {
  public:
-  TBuilder(xmlParserCtxtPtr ctxt, const TSource& source) : fCtxt(ctxt), fSource(source) {}
+  TBuilder(xmlParserCtxtPtr ctxt, const TSource& source, TMyTreeWatcher* watcher)
+      : fCtxt(ctxt), fSource(source), fWatcher(watcher) {}
 
   TMyTree TakeRoot() { return fTree.Finish(); }
   // The root element was closed: the document was read to its end.
@@ -104,7 +105,7 @@ class TMyParser::TBuilder {
     if (self == nullptr || self->fTree.Open() == nullptr || len <= 0) return;
     self->Guarded([&] {
       if (!self->Produce(static_cast<std::size_t>(len))) return;
-      self->fRun.append(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len));
+      self->AppendToRun(std::string_view(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len)));
     });
   }
 
@@ -192,11 +193,25 @@ class TMyParser::TBuilder {
     return false;
   }
 
+  // The blanks a run begins with are trimmed away in the end, so they are not
+  // kept: an answer that streams nothing but blanks after its first tag costs no
+  // memory while it is refused. A run of blanks alone still ends as an empty text.
+  void AppendToRun(std::string_view piece) {
+    fInRun = true;
+    if (fRun.empty()) {
+      std::size_t first = 0;
+      while (first < piece.size() && IsBlank(piece[first])) ++first;
+      piece.remove_prefix(first);
+    }
+    fRun.append(piece);
+  }
+
   // Ends the current character run: the open element takes the run, trimmed, as
   // its text. Line breaks inside a text are CR LF, whatever the file had (the
   // reader brings them as LF).
   void EndRun() {
-    if (fRun.empty()) return;
+    if (!fInRun) return;
+    fInRun = false;
     const std::size_t firstBreak = fRun.find('\n');
     std::size_t begin = 0;
     std::size_t end = fRun.size();
@@ -236,14 +251,21 @@ class TMyParser::TBuilder {
     }
     // A repeated attribute (or a second top-level element, which the reader stops
     // before) ends the document; the tree keeps what came before.
-    if (fTree.Start(name, StartTagLine(), fAttributes) == nullptr) xmlStopParser(fCtxt);
+    TMyNode* started = fTree.Start(name, StartTagLine(), fAttributes);
+    if (started == nullptr) {
+      xmlStopParser(fCtxt);
+    } else if (fWatcher != nullptr) {
+      fWatcher->Started(fTree, *started);
+    }
   }
 
   void End(const xmlChar* localname, const xmlChar* prefix) {
     if (fTree.Open() == nullptr) return;
     EndRun();
     if (fTree.OpenName() != NameOf(prefix, localname)) return;
+    TMyNode& closed = *fTree.Open();
     fTree.End();
+    if (fWatcher != nullptr) fWatcher->Closed(fTree, closed);
     // Whatever follows the root element is not read.
     if (fTree.RootClosed()) {
       fComplete = true;
@@ -278,18 +300,19 @@ class TMyParser::TBuilder {
 
   xmlParserCtxtPtr fCtxt;
   const TSource& fSource;
+  TMyTreeWatcher* fWatcher;
   std::uint64_t fProduced = 0;  // bytes of text and attribute values, and the elements
   TMyTreeBuilder fTree;
   bool fComplete = false;
   std::string fRun;   // pieces of the current character run, joined
+  bool fInRun = false;  // characters came since the run began
   std::string fText;  // a run with its line breaks made CR LF
   std::vector<TMyTreeBuilder::TAttribute> fAttributes;  // of the element being started
   std::unordered_map<TNameKey, std::uint32_t, TNameKeyHash> fNames;
 };
 
-TMyTree TMyParser::Run(TSource& source, bool requireComplete) {
-  const TQuietLibxml quiet;
-  xmlSAXHandler sax;
+// The reader's events: only elements, attributes and text make the tree.
+void TMyParser::SetUpHandlers(xmlSAXHandler& sax) {
   std::memset(&sax, 0, sizeof sax);
   xmlSAXVersion(&sax, 2);
   // Only elements, attributes and text make the tree; the document declaration is
@@ -312,6 +335,111 @@ TMyTree TMyParser::Run(TSource& source, bool requireComplete) {
   sax.error = nullptr;
   sax.fatalError = nullptr;
   sax.serror = &TBuilder::OnError;
+}
+
+int TMyParser::ReadingOptions(bool utf8Mark) {
+  // References are expanded by the reader; no network, no external subset, and the
+  // reader's own limits on entity expansion stay on.
+  int options = XML_PARSE_NOENT | XML_PARSE_NONET;
+  // Only a UTF-8 writer puts a UTF-8 byte-order mark before the text, so the bytes
+  // are UTF-8 whatever encoding the declaration names; read by the declaration,
+  // every Cyrillic letter of such a file would come out garbled.
+  if (utf8Mark) options |= XML_PARSE_IGNORE_ENC;
+  return options;
+}
+
+// Reads an answer while it arrives: the reader is fed each piece of the body as
+// curl receives it, so that the body is never held whole beside its tree.
+class TMyParser::TAnswerReader : public THttpBodyReader {
+ public:
+  TAnswerReader() { SetUpHandlers(fSax); }
+  ~TAnswerReader() override {
+    if (fCtxt == nullptr) return;
+    if (fCtxt->myDoc != nullptr) xmlFreeDoc(fCtxt->myDoc);
+    fCtxt->myDoc = nullptr;
+    xmlFreeParserCtxt(fCtxt);
+  }
+  TAnswerReader(const TAnswerReader&) = delete;
+  TAnswerReader& operator=(const TAnswerReader&) = delete;
+
+  void Take(const char* data, std::size_t size) override {
+    try {
+      if (fCtxt == nullptr) {
+        // The first bytes tell whether a byte-order mark leads the text.
+        fHead.append(data, size);
+        if (fHead.size() >= kHeadBytes) Begin();
+        return;
+      }
+      Feed(data, size);
+    } catch (...) {
+      fFailed = true;  // nothing may unwind through curl
+    }
+  }
+
+  // Ends the document; its tree when it was read to the end of its root element.
+  TMyTree Finish() {
+    if (fFailed) return nullptr;
+    if (fCtxt == nullptr && !fHead.empty()) Begin();
+    if (fCtxt == nullptr || fFailed) return nullptr;
+    xmlParseChunk(fCtxt, nullptr, 0, 1);
+    if (!fBuilder->Complete()) return nullptr;
+    return fBuilder->TakeRoot();
+  }
+
+ private:
+  static constexpr std::size_t kHeadBytes = 4;
+
+  void Begin() {
+    fCtxt = xmlCreatePushParserCtxt(&fSax, nullptr, nullptr, 0, nullptr);
+    if (fCtxt == nullptr) {
+      fFailed = true;
+      return;
+    }
+    fBuilder = std::make_unique<TBuilder>(fCtxt, fSource, nullptr);
+    fCtxt->_private = fBuilder.get();
+    fSource.memory = fHead;
+    xmlCtxtUseOptions(fCtxt, ReadingOptions(fSource.StartsWithUtf8Mark()));
+    fSource.memory = {};
+    Feed(fHead.data(), fHead.size());
+    std::string().swap(fHead);
+  }
+
+  void Feed(const char* data, std::size_t size) {
+    // Once the root element is closed, or the document broke, nothing more is read.
+    if (fCtxt->instate == XML_PARSER_EOF || size == 0) return;
+    constexpr std::size_t kMost = std::size_t{1} << 30;
+    while (size > 0) {
+      const std::size_t part = std::min(size, kMost);
+      fSource.bytesRead += part;
+      xmlParseChunk(fCtxt, data, static_cast<int>(part), 0);
+      data += part;
+      size -= part;
+    }
+  }
+
+  xmlSAXHandler fSax;
+  xmlParserCtxtPtr fCtxt = nullptr;
+  TSource fSource;  // counts the bytes read, for the guard against entity expansion
+  std::unique_ptr<TBuilder> fBuilder;
+  std::string fHead;
+  bool fFailed = false;
+};
+
+TMyTree TMyParser::Fetch(const std::string& address) {
+  const TQuietLibxml quiet;
+  TAnswerReader reader;
+  if (!HttpGetInto(address, reader)) return nullptr;
+  // A server answer cut off in the middle would otherwise pass for an answer
+  // that holds fewer positions or persons; it is no document at all.
+  TMyTree root = reader.Finish();
+  if (!root) SetLastHttpFailure("ответ не является полным XML-документом");
+  return root;
+}
+
+TMyTree TMyParser::Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher) {
+  const TQuietLibxml quiet;
+  xmlSAXHandler sax;
+  SetUpHandlers(sax);
 
   auto read = [](void* context, char* buffer, int length) -> int {
     return static_cast<TSource*>(context)->Read(buffer, length);
@@ -331,16 +459,9 @@ TMyTree TMyParser::Run(TSource& source, bool requireComplete) {
   } contextFree{ctxt, this};
   saxParser = ctxt;
 
-  TBuilder builder(ctxt, source);
+  TBuilder builder(ctxt, source, watcher);
   ctxt->_private = &builder;
-  // References are expanded by the reader; no network, no external subset, and the
-  // reader's own limits on entity expansion stay on.
-  int options = XML_PARSE_NOENT | XML_PARSE_NONET;
-  // Only a UTF-8 writer puts a UTF-8 byte-order mark before the text, so the bytes
-  // are UTF-8 whatever encoding the declaration names; read by the declaration,
-  // every Cyrillic letter of such a file would come out garbled.
-  if (source.StartsWithUtf8Mark()) options |= XML_PARSE_IGNORE_ENC;
-  xmlCtxtUseOptions(ctxt, options);
+  xmlCtxtUseOptions(ctxt, ReadingOptions(source.StartsWithUtf8Mark()));
   xmlParseDocument(ctxt);
   if (requireComplete && !builder.Complete()) return nullptr;
   return builder.TakeRoot();
@@ -348,23 +469,24 @@ TMyTree TMyParser::Run(TSource& source, bool requireComplete) {
 
 TMyTree TMyParser::parse(const std::string& fileName) {
   try {
+    if (fileName.find("http://") != std::string::npos) return Fetch(fileName);
     TSource source;
-    std::optional<std::string> body;
-    if (fileName.find("http://") != std::string::npos) {
-      body = HttpGet(fileName);
-      if (!body) return nullptr;
-      source.memory = *body;
-      // A server answer cut off in the middle would otherwise pass for an answer
-      // that holds fewer positions or persons; it is no document at all.
-      TMyTree root = Run(source, true);
-      if (!root) SetLastHttpFailure("ответ не является полным XML-документом");
-      return root;
-    } else {
-      source.file.open(PathFromUtf8(fileName), std::ios::binary);
-      if (!source.file) return nullptr;
-      source.fromFile = true;
-    }
+    source.file.open(PathFromUtf8(fileName), std::ios::binary);
+    if (!source.file) return nullptr;
+    source.fromFile = true;
     return Run(source, false);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+TMyTree TMyParser::parseWatched(const std::string& fileName, TMyTreeWatcher& watcher) {
+  try {
+    TSource source;
+    source.file.open(PathFromUtf8(fileName), std::ios::binary);
+    if (!source.file) return nullptr;
+    source.fromFile = true;
+    return Run(source, false, &watcher);
   } catch (...) {
     return nullptr;
   }

@@ -9,8 +9,21 @@
 #include "xml/my_node.h"
 
 struct _xmlParserCtxt;
+struct _xmlSAXHandler;
 
 namespace morvel {
+
+// Told about the elements of a document as they are read, so that a reader can
+// go through the document record by record while it is being built (see
+// TMyTreeBuilder::BeginReading and DropDescendants). It must not raise.
+class TMyTreeWatcher {
+ public:
+  virtual ~TMyTreeWatcher() = default;
+  // The element was started: it is the open element, without children yet.
+  virtual void Started(TMyTreeBuilder& tree, TMyNode& element) = 0;
+  // The element was closed.
+  virtual void Closed(TMyTreeBuilder& tree, TMyNode& element) = 0;
+};
 
 class TMyParser {
  public:
@@ -24,6 +37,9 @@ class TMyParser {
   // request or a broken file ends the reading with the tree built so far; a fetched
   // document that is not complete and well-formed gives none. Never raises.
   TMyTree parse(const std::string& fileName);
+  // Reads a file as parse does, telling `watcher` about every element as it
+  // comes. Never raises.
+  TMyTree parseWatched(const std::string& fileName, TMyTreeWatcher& watcher);
   // Reads a document held in memory; with `requireComplete` only a document read to
   // the end of its root element gives a tree, as for a fetched answer. Never raises.
   TMyTree parseText(std::string_view bytes, bool requireComplete);
@@ -31,8 +47,16 @@ class TMyParser {
  private:
   class TBuilder;
   struct TSource;
+  class TAnswerReader;
 
-  TMyTree Run(TSource& source, bool requireComplete);
+  static void SetUpHandlers(_xmlSAXHandler& sax);
+  // Only a UTF-8 writer puts a UTF-8 byte-order mark before the text: the options
+  // of the reader for bytes that begin so or not.
+  static int ReadingOptions(bool utf8Mark);
+  TMyTree Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher = nullptr);
+  // Fetches the address and reads its answer as it arrives; nullptr when the
+  // request fails or the answer is no complete document.
+  TMyTree Fetch(const std::string& address);
 
   _xmlParserCtxt* saxParser = nullptr;  // the reader; set only while parse runs
 };

@@ -158,3 +158,85 @@ TEST_F(LoggerTest, UncreatableLogFolderRaises) {
 
 }  // namespace
 }  // namespace morvel
+
+namespace morvel {
+namespace {
+
+class LogCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TSingleton::DestroyInstance<TLogger>();
+    TSingleton::GetInstance<TLogger>().Init((dir.path() / "logs").string() + "/", true, "p");
+  }
+  void TearDown() override { TSingleton::DestroyInstance<TLogger>(); }
+  std::string Log() const {
+    const std::string& name = TSingleton::GetInstance<TLogger>().FileName();
+    return name.empty() ? std::string() : test::ReadFile(name);
+  }
+  test::TempDir dir;
+};
+
+TEST_F(LogCaptureTest, EntriesWaitForReplayAndKeepTheirOrder) {
+  LogEntry("first");
+  {
+    TLogCapture capture;
+    LogEntry("third");
+    LogEntry("fourth", true);
+    EXPECT_EQ(Log().find("third"), std::string::npos);
+    capture.Insert(0, "second", false);
+    capture.Replay();
+  }
+  LogEntry("fifth");
+  const std::string log = Log();
+  std::size_t at = 0;
+  for (const char* entry : {"first", "second", "third", "[ОШИБКА]", "fourth", "fifth"}) {
+    const std::size_t found = log.find(entry, at);
+    ASSERT_NE(found, std::string::npos) << entry;
+    at = found;
+  }
+}
+
+TEST_F(LogCaptureTest, WhatIsNotReplayedIsDropped) {
+  {
+    TLogCapture capture;
+    LogEntry("never written", true);
+  }
+  LogEntry("written", true);
+  EXPECT_EQ(Log().find("never written"), std::string::npos);
+  EXPECT_NE(Log().find("written"), std::string::npos);
+}
+
+TEST_F(LogCaptureTest, NestedReplayGoesToTheEnclosingCaptureAndDetachedOnesReplayLater) {
+  auto detached = std::make_unique<TLogCapture>();
+  LogEntry("kept for later");
+  try {
+    throw EMorvelError("a failure of a record");
+  } catch (const std::exception& e) {
+    TSingleton::GetInstance<TLogger>().LogException(e);
+  }
+  detached->Detach();
+  {
+    TLogCapture outer;
+    {
+      TLogCapture inner;
+      LogEntry("from inner");
+      inner.Replay();
+    }
+    EXPECT_EQ(outer.Count(), 1u);
+  }
+  EXPECT_EQ(Log().find("from inner"), std::string::npos);
+  LogEntry("now");
+  detached->Replay();
+  const std::string log = Log();
+  const std::size_t now = log.find("now");
+  const std::size_t later = log.find("kept for later");
+  ASSERT_NE(now, std::string::npos);
+  ASSERT_NE(later, std::string::npos);
+  EXPECT_LT(now, later);
+  // The exception is written with its trace file only when replayed.
+  EXPECT_NE(log.find("a failure of a record", later), std::string::npos);
+  EXPECT_NE(log.find(".trace"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvel

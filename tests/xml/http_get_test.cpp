@@ -70,6 +70,17 @@ class HttpGetTest : public ::testing::Test {
         return !fStopping && sink.write(blanks.data(), blanks.size());
       });
     });
+    // The body of fServed in pieces of fPiece bytes, each written on its own.
+    fServer.Get("/pieces", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/xml", [this](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= fServed.size()) {
+          sink.done();
+          return true;
+        }
+        const std::size_t n = std::min(fPiece, fServed.size() - offset);
+        return sink.write(fServed.data() + offset, n);
+      });
+    });
     fServer.Get("/query", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content("<q>" + req.get_param_value("a") + "</q>", "application/xml");
     });
@@ -91,6 +102,8 @@ class HttpGetTest : public ::testing::Test {
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(fPort) + path; }
 
   httplib::Server fServer;
+  std::string fServed;
+  std::size_t fPiece = 1;
   std::atomic<bool> fStopping{false};
   std::thread fThread;
   int fPort = 0;
@@ -188,6 +201,45 @@ TEST(HttpGetEnvironment, EnvironmentTimeoutIsRead) {
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find("SKIPPED"), std::string::npos) << result.output;
+}
+
+// Every element of a tree as one line: location, line, text and attributes.
+std::string Outline(const TMyNode* node) {
+  if (node == nullptr) return "none";
+  std::string text = node->GetXPath() + " " + std::to_string(node->LineNumber) + " [" + std::string(node->text()) + "]";
+  const TMyAttribs attributes = node->Attributes();
+  for (int i = 0; i < attributes.Count(); ++i) {
+    text += " " + std::string(attributes.NameAt(i)) + "=" + std::string(attributes.At(i).text());
+  }
+  text += "\n";
+  for (const TMyNode* child : node->ChildNodes()) text += Outline(child);
+  return text;
+}
+
+TEST_F(HttpGetTest, AnswersAreReadAsTheyArriveAsFromMemory) {
+  std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Ответ [<!ENTITY фирма \"ООО &#34;Север&#34;\">]>\n"
+                     "<Ответ>\n<Перечень ОтчетныйГод=\"2019\">\n<Предприятие Наименование=\"&фирма;\">\n";
+  for (int i = 0; i < 300; ++i) {
+    list += "<Позиция Код=\"" + std::to_string(i) + "\"\n   Льгота=\"27-1\"><![CDATA[код <" + std::to_string(i) +
+            ">]]> и текст\r\nв две строки</Позиция>\n";
+  }
+  list += "</Предприятие>\n</Перечень>\n</Ответ>\n";
+  const std::string windows1251 =
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<\xCE\xF2\xE2\xE5\xF2 \xC8\xEC\xFF=\"\xC0\xC1\">\n"
+      "<\xCA\xEE\xE4>0</\xCA\xEE\xE4>\n</\xCE\xF2\xE2\xE5\xF2>\n";
+  const std::string marked = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Ответ>да</Ответ>";
+  for (const std::string& document : {list, windows1251, marked, std::string("<a/>"), std::string("<a>")}) {
+    const std::string expected = Outline(ParseXMLText(document, true).get());
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
+      fServed = document;
+      fPiece = piece;
+      TMyTree fetched = LoadXMLTree(Url("/pieces"));
+      EXPECT_EQ(Outline(fetched.get()), expected) << "in pieces of " << piece;
+      if (!fetched) {
+        EXPECT_EQ(LastHttpFailure(), "ответ не является полным XML-документом");
+      }
+    }
+  }
 }
 
 TEST_F(HttpGetTest, DocumentAddressesAreFetched) {

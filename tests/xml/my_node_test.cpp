@@ -224,3 +224,109 @@ TEST(NodeAccess, ConveniencesAreNullSafe) {
 
 }  // namespace
 }  // namespace morvel
+
+namespace morvel {
+namespace {
+
+// A person element with a name and a number below it, closed.
+TMyNode* Person(TMyTreeBuilder& builder, const std::string& name) {
+  TMyNode* person = builder.Start("P");
+  builder.Start("Name");
+  builder.SetText(name);
+  builder.End();
+  builder.Start("Number");
+  builder.SetText("1");
+  builder.End();
+  builder.End();
+  return person;
+}
+
+TEST(MyNodeWhileRead, AnswersTheRestCouldChangeMarkTheDocument) {
+  TMyTreeBuilder builder;
+  builder.Start("R");
+  builder.Start("Head");
+  builder.SetText("so far");
+  builder.Start("Reg");
+  builder.SetText("42");
+  builder.End();
+  Person(builder, "first");
+  TMyNode* root = builder.BeginReading();
+  ASSERT_NE(root, nullptr);
+  const TMyDocument& doc = root->Document();
+
+  // The first one found stays the first, whatever comes.
+  EXPECT_EQ(root->FirstDescendant("Reg")->text(), "42");
+  EXPECT_EQ(root->FirstDescendant("P")->SelectSingleNode("Name")->text(), "first");
+  EXPECT_FALSE(doc.Unsettled());
+  // Not found yet, all of a kind, or the text of an open element: the rest may
+  // change them.
+  EXPECT_EQ(root->FirstDescendant("Service"), nullptr);
+  EXPECT_TRUE(doc.Unsettled());
+  doc.ClearUnsettled();
+  EXPECT_EQ(root->GetElementsByTagName("P").size(), 1u);
+  EXPECT_TRUE(doc.Unsettled());
+  doc.ClearUnsettled();
+  EXPECT_EQ(root->SelectSingleNode("Head")->text(), "so far");
+  EXPECT_TRUE(doc.Unsettled());
+  doc.ClearUnsettled();
+  builder.EndReading();
+
+  builder.End();
+  TMyTree tree = builder.Finish();
+  EXPECT_EQ(tree->SelectSingleNode("Head")->text(), "so far");
+  EXPECT_FALSE(tree->Document().Unsettled());  // a whole document settles everything
+}
+
+TEST(MyNodeWhileRead, LettingGoOfARecordKeepsNumbersPathsAndTheRest) {
+  TMyTreeBuilder builder;
+  TMyNode* root = builder.Start("R");
+  TMyNode* first = Person(builder, "first");
+  TMyNode* second = Person(builder, "second");
+  EXPECT_FALSE(builder.DropDescendants(*first));  // something started after it
+  EXPECT_TRUE(builder.DropDescendants(*second));
+  builder.NotePathsTaken(*second);
+  TMyNode* third = Person(builder, "third");
+  builder.Start("Tail");
+  builder.SetText("end");
+  builder.End();
+  EXPECT_FALSE(builder.Renumbered());
+  TMyTree tree = builder.Finish();
+  ASSERT_EQ(tree.get(), root);
+  const TMyDocument& doc = root->Document();
+
+  EXPECT_EQ(first->NodeNumber, 1);
+  EXPECT_EQ(second->NodeNumber, 2);
+  EXPECT_EQ(third->NodeNumber, 3);
+  EXPECT_EQ(third->GetXPath(), "/R/P[3]");
+  EXPECT_EQ(third->SelectSingleNode("Name")->GetXPath(), "/R/P[3]/Name");
+  EXPECT_EQ(third->SelectSingleNode("Name")->text(), "third");
+  EXPECT_EQ(root->GetElementsByTagName("P").size(), 3u);
+  EXPECT_EQ(root->SelectSingleNode("Tail")->text(), "end");
+  EXPECT_FALSE(doc.Unsettled());
+  // The second person is there without its descendants; asking about them, or
+  // for a name that was among them, says so.
+  EXPECT_EQ(second->SelectSingleNode("Name"), nullptr);
+  EXPECT_TRUE(doc.Unsettled());
+  doc.ClearUnsettled();
+  EXPECT_EQ(root->GetElementsByTagName("Name").size(), 2u);
+  EXPECT_TRUE(doc.Unsettled());
+  doc.ClearUnsettled();
+  // The first "Name" lies before the record let go: that answer stands.
+  EXPECT_EQ(root->FirstDescendant("Name")->text(), "first");
+  EXPECT_FALSE(doc.Unsettled());
+}
+
+TEST(MyNodeWhileRead, ALaterNumberOfAnAncestorIsReported) {
+  TMyTreeBuilder builder;
+  builder.Start("R");
+  builder.Start("Box");
+  TMyNode* person = Person(builder, "only");
+  builder.NotePathsTaken(*person);
+  builder.End();
+  EXPECT_FALSE(builder.Renumbered());
+  builder.Start("Box");  // the first box becomes Box[1]
+  EXPECT_TRUE(builder.Renumbered());
+}
+
+}  // namespace
+}  // namespace morvel

@@ -372,3 +372,23 @@ TEST(MyParser, ExternalEntitiesAreNeverLoaded) {
 
 }  // namespace
 }  // namespace morvel
+
+namespace morvel {
+namespace {
+
+TEST(MyParserRuns, BlanksAroundTextAreTrimmedAndABlankRunStillClearsAnEarlierText) {
+  TMyTree root = ParseXMLText("<a>x<b/>  \n  </a>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->text(), "");  // the last run of the element, blanks only
+  root = ParseXMLText("<a>\n   <b/>\n  y \n z  \n</a>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->text(), "y \r\n z");
+  // A long run of blanks costs nothing and ends as no text.
+  root = ParseXMLText("<a>" + std::string(1 << 20, ' ') + "<b>c</b>" + std::string(1 << 20, '\n') + "</a>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->text(), "");
+  EXPECT_EQ(ChildText(root.get(), "b"), "c");
+}
+
+}  // namespace
+}  // namespace morvel
