@@ -27,6 +27,10 @@ mkdir -p "$stage"
 manual="Морвель - Руководство пользователя.pdf"
 cp "$build/bin/morvel.exe" "$build/bin/morvel.map" "$build/bin/perech-vlmr.xsd" \
    "$build/bin/perech-vlmr-additional.xml" "$build/bin/$manual" data/icons/morvel.ico "$stage/"
+# The build keeps its debug information (over a hundred megabytes); the clerk's copy
+# goes without it. Traces still name functions: the symbol map beside the program
+# was made from the full build, and stripping moves no address.
+x86_64-w64-mingw32-strip --strip-debug "$stage/morvel.exe"
 # Qt's Russian texts are inside the program too; the file beside it would win.
 cp "$(find /usr/share/qt6/translations -name qtbase_ru.qm | head -1)" "$stage/"
 

@@ -62,20 +62,22 @@ for program in "$windows"/bin/test_*.exe; do
   else
     failed=1
     echo "  $name: FAILED"
-    grep -E '^\[  FAILED  \]|Failure$|^.*\.cpp:[0-9]+: Failure' "$log" | head -20 | sed 's/^/    /'
+    # The failed cases, or the end of the log when the program itself died.
+    { grep -E '^\[  FAILED  \]|Failure$|^.*\.cpp:[0-9]+: Failure' "$log" || tail -5 "$log"; } | head -20 | sed 's/^/    /'
   fi
 done
-# The windows' Qt Test programs, on Qt's offscreen platform built into them.
+# The windows' Qt Test programs on Qt's Windows platform (the one a static Qt links
+# by default), which needs wine's windows on a virtual X server.
 for program in "$windows"/bin/qtest_*.exe; do
   [ -e "$program" ] || continue
   name=$(basename "$program" .exe)
   log="$windows/$name.log"
-  if (cd "$windows/bin" && QT_QPA_PLATFORM=offscreen timeout 1200 wine "$name.exe") >"$log" 2>&1; then
+  if (cd "$windows/bin" && timeout 1200 xvfb-run -a -s "-screen 0 1280x1024x24" wine "$name.exe") >"$log" 2>&1; then
     echo "  $name: $(grep -E '^Totals:' "$log" | tail -1)"
   else
     failed=1
     echo "  $name: FAILED"
-    grep -E '^FAIL!|^   Loc:' "$log" | head -20 | sed 's/^/    /'
+    { grep -E '^FAIL!|^   Loc:' "$log" || tail -5 "$log"; } | head -20 | sed 's/^/    /'
   fi
 done
 

@@ -127,6 +127,9 @@ class TRussianInterfaceTest : public QObject {
 
   // The folder dialogs of the main window, as it opens them.
   void folderDialogIsRussian() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own folder dialog, in the language of the clerk's Windows");
+#endif
     QString title;
     const QStringList texts = TextsOfDialog(
         [] {
@@ -142,6 +145,9 @@ class TRussianInterfaceTest : public QObject {
 
   // "Печать" of the error list.
   void printDialogIsRussian() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own print dialog, in the language of the clerk's Windows");
+#endif
     TErrListForm errors;
     errors.SetLines({"Проверьте путь к файлам Индивидуальных сведений! Такого каталога не существует!"});
     errors.show();
