@@ -4,11 +4,14 @@
 ; The program goes into Program Files\Морвель. The user's data (%APPDATA%\Morvel: the
 ; configuration, the lists, the logs) is the user's: neither an upgrade nor the
 ; uninstaller touches it.
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program can, writes the
+; 64-bit registry and Program Files without redirection, and needs no 32-bit layer
+; (a 64-bit wine without wine32 cannot start a 32-bit installer at all). On 32-bit
+; Windows it does not start, as the program would not.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Морвель"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvel"
@@ -43,18 +46,6 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" ""
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${PRODUCT} работает только в 64-разрядной Windows."
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 Section "${PRODUCT}"
   SetShellVarContext all

@@ -56,6 +56,8 @@ mkdir -p "$appdata" "$work/Входящие ИС" "$work/Отчёты"
 cp demo/is/*.xml "$work/Входящие ИС/"
 printf '[SummListServer]\r\nName=127.0.0.1\r\nPort=%s\r\nApp=list4\r\nConnect=1\r\n[Options]\r\nDebug=1\r\nTerritoryControl=1\r\nStaff=1\r\nNameList=1\r\nWithList=1\r\n' \
   "$port" > "$appdata/MorvelConfig.ini"
+# What the data folder holds: every file with its checksum (log names have blanks).
+data_folder() { (cd "$appdata" && find . -type f -print0 | sort -z | xargs -0 md5sum); }
 winpath() { echo "Z:$(echo "$1" | tr / '\\')\\"; }
 code=0
 wine "$program/morvel.exe" bpi "$(winpath "$work/Входящие ИС")" "$(winpath "$work/Отчёты")" || code=$?
@@ -65,12 +67,12 @@ protocol=$(ls "$work/Отчёты"/*.html 2>/dev/null | head -1)
 ls "$appdata/logs"/*.log >/dev/null 2>&1 || fail "no log in %APPDATA%\\Morvel\\logs"
 say "ran: exit code $code, protocol $(basename "$protocol"), log in %APPDATA%\\Morvel\\logs"
 echo "Мои права" > "$appdata/RightList.txt.mine"
-before=$(cd "$appdata" && find . -type f | sort | xargs md5sum)
+before=$(data_folder)
 
 say "upgrade: $(basename "$pkg/upgrade-setup.exe") /S"
 wine "$pkg/upgrade-setup.exe" /S; wineserver -w
 [ "$(registry_version)" = "$version.2" ] || fail "the upgrade left version $(registry_version)"
-[ "$(cd "$appdata" && find . -type f | sort | xargs md5sum)" = "$before" ] || fail "the upgrade changed the data folder"
+[ "$(data_folder)" = "$before" ] || fail "the upgrade changed the data folder"
 say "upgraded: registry version $(registry_version); the data folder unchanged"
 
 say "uninstall: uninstall.exe /S"
@@ -79,7 +81,7 @@ for _ in $(seq 100); do [ -e "$program" ] || break; sleep 0.2; done
 [ ! -e "$program" ] || fail "Program Files\\Морвель is still there: $(ls "$program")"
 [ -z "$(registry_version)" ] || fail "the uninstall entry is still there"
 find "$drive_c" -name 'Морвель.lnk' | grep -q . && fail "the Start-menu entry is still there"
-[ "$(cd "$appdata" && find . -type f | sort | xargs md5sum)" = "$before" ] || fail "the uninstall touched the data folder"
+[ "$(data_folder)" = "$before" ] || fail "the uninstall touched the data folder"
 say "uninstalled: the program folder, its Start-menu entry and registry entry gone; the data folder kept:"
 (cd "$appdata" && find . -type f | sort | sed 's/^/    /')
 say "PASSED"
