@@ -23,7 +23,9 @@ if [ "${1:-}" = "--compiler-only" ]; then
 fi
 packages+=(
   mingw-w64-tools libz-mingw-w64-dev
-  wine wine64 dpkg-dev autoconf automake libtool
+  # wine with its own fonts (Tahoma and the rest): without them the windows' texts
+  # fall back to fonts that draw no Latin letters in edit fields.
+  wine wine64 fonts-wine dpkg-dev autoconf automake libtool
   build-essential pkg-config python3 libboost-dev locales
   # Qt for Windows is built with this machine's Qt of the same version as its host
   # tools; Qt's Russian texts come from Debian's translations package.

@@ -19,10 +19,7 @@ fi
 
 export WINEPREFIX="$MORVEL_WINDOWS_CACHE/wineprefix-screenshots" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
-fi
+prepare_wine_prefix
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Morvel"
 report=$(mktemp -d)

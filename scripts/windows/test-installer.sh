@@ -26,7 +26,7 @@ cmake --build "$linux" --target morvel-list-server >/dev/null
 export WINEPREFIX="$MORVEL_WINDOWS_CACHE/wineprefix-installer" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=ru_RU.UTF-8
 rm -rf "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1; wineserver -w
+prepare_wine_prefix
 drive_c="$WINEPREFIX/drive_c"
 program="$drive_c/Program Files/Морвель"
 appdata="$drive_c/users/$(id -un)/AppData/Roaming/Morvel"

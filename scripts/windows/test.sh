@@ -47,38 +47,41 @@ if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
 fi
 export WINEPREFIX="$MORVEL_WINDOWS_CACHE/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
-fi
+prepare_wine_prefix
 
 echo "=== Windows unit test programs under wine ==="
 failed=0
-for program in "$windows"/bin/test_*.exe; do
-  name=$(basename "$program" .exe)
-  log="$windows/$name.log"
-  if (cd "$windows/bin" && timeout 1200 wine "$name.exe" --gtest_brief=1) >"$log" 2>&1; then
-    echo "  $name: $(grep -E '^\[  PASSED  \]' "$log" | tail -1)"
+# Runs one test program from its folder: prints its totals (the last line matching
+# $2) or, when it failed, its failed cases (lines matching $3) or the end of its log
+# when the program itself died. The command that runs it follows; what it writes to
+# a file $1.out in its folder is part of its log.
+run_test_program() {
+  local name=$1 totals=$2 failures=$3; shift 3
+  local log="$windows/$name.log" out="$windows/bin/$name.out"
+  rm -f "$out"
+  local code=0
+  (cd "$windows/bin" && timeout 1200 "$@") >"$log" 2>&1 || code=$?
+  [ -f "$out" ] && cat "$out" >>"$log"
+  if [ $code = 0 ]; then
+    echo "  $name: $(grep -E "$totals" "$log" | tail -1)"
   else
     failed=1
     echo "  $name: FAILED"
-    # The failed cases, or the end of the log when the program itself died.
-    { grep -E '^\[  FAILED  \]|Failure$|^.*\.cpp:[0-9]+: Failure' "$log" || tail -5 "$log"; } | head -20 | sed 's/^/    /'
+    { grep -E "$failures" "$log" || tail -5 "$log"; } | head -20 | sed 's/^/    /'
   fi
+}
+for program in "$windows"/bin/test_*.exe; do
+  name=$(basename "$program" .exe)
+  run_test_program "$name" '^\[  PASSED  \]' '^\[  FAILED  \]|Failure$' wine "$name.exe" --gtest_brief=1
 done
 # The windows' Qt Test programs on Qt's Windows platform (the one a static Qt links
-# by default), which needs wine's windows on a virtual X server.
+# by default), which needs wine's windows on a virtual X server. Without a console
+# of its own Qt Test writes to the debugger, so its results go to a file.
 for program in "$windows"/bin/qtest_*.exe; do
   [ -e "$program" ] || continue
   name=$(basename "$program" .exe)
-  log="$windows/$name.log"
-  if (cd "$windows/bin" && timeout 1200 xvfb-run -a -s "-screen 0 1280x1024x24" wine "$name.exe") >"$log" 2>&1; then
-    echo "  $name: $(grep -E '^Totals:' "$log" | tail -1)"
-  else
-    failed=1
-    echo "  $name: FAILED"
-    { grep -E '^FAIL!|^   Loc:' "$log" || tail -5 "$log"; } | head -20 | sed 's/^/    /'
-  fi
+  run_test_program "$name" '^Totals:' '^FAIL!|^   Loc:|^.*: failure location' \
+    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$name.exe" -o "$name.out,txt"
 done
 
 echo "=== Windows headless cases under wine ==="

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "base/dates.h"
 #include "base/format_settings.h"
@@ -144,6 +145,7 @@ void SetCellText(QTableWidget* grid, int row, int column, const QString& text) {
 void SetColumnWidths(QTableWidget* grid, const int* widths, std::initializer_list<int> numberColumns) {
   const QFontMetrics metrics(grid->font());
   const int numberWidth = metrics.horizontalAdvance(QStringLiteral("000-000-000000")) + 12;
+  std::vector<int> columnWidths;
   for (int column = 0; column < grid->columnCount(); ++column) {
     int width = widths[column];
     if (const QTableWidgetItem* header = grid->horizontalHeaderItem(column)) {
@@ -152,8 +154,15 @@ void SetColumnWidths(QTableWidget* grid, const int* widths, std::initializer_lis
     if (std::find(numberColumns.begin(), numberColumns.end(), column) != numberColumns.end()) {
       width = std::max(width, numberWidth);
     }
-    grid->setColumnWidth(column, width);
+    columnWidths.push_back(width);
   }
+  // Windows' style gives a header a larger least section than the narrow code
+  // columns need, which would push the dates out of sight; no column may be
+  // narrower than the narrowest laid out, so none can be dragged away either.
+  if (!columnWidths.empty()) {
+    grid->horizontalHeader()->setMinimumSectionSize(*std::min_element(columnWidths.begin(), columnWidths.end()));
+  }
+  for (int column = 0; column < grid->columnCount(); ++column) grid->setColumnWidth(column, columnWidths[column]);
   grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
 }
 
@@ -373,6 +382,9 @@ void TSettingsForm::BuildRightsPage(QWidget* page) {
     // Choosing the date the picker already shows changes nothing, yet it is a choice.
     connect(picker->calendarWidget(), &QCalendarWidget::clicked, shown, &QWidget::hide);
     picker->installEventFilter(this);
+    // The row's pickers are never so narrow that "Бессрочно" is cut: Windows'
+    // fonts are wider than the share of the row the layout would give them.
+    picker->setMinimumWidth(overlay->fontMetrics().horizontalAdvance(kNoPeriod) + 16 + kButtonWidth);
   }
   // Each date with its "X" button, then the next date: the order the row reads in.
   QWidget::setTabOrder(dtpBegin, bClearPeriod);
@@ -1036,6 +1048,11 @@ void TSettingsForm::OpenDateEditor(int row, int column) {
   bTempClear->raise();
   PlaceOverlay(dtpTemp, eTempNoPeriod);
   dtpTemp->setFocus();
+  // Digits typed next go into the day, whatever part the picker was left in by the
+  // cell edited before it: it is one picker for every cell, and gaining the focus
+  // selects the day only when the focus really moves (not in a window that is not
+  // the active one).
+  dtpTemp->setSelectedSection(QDateTimeEdit::DaySection);
 }
 
 void TSettingsForm::dtpTempChange() {

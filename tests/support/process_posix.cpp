@@ -44,6 +44,28 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return raw;
 }
 
+// The argument and environment vectors execve takes, made before fork: the child
+// may only call async-signal-safe functions, so nothing is allocated after it.
+struct TExecVectors {
+  TExecVectors(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& environment)
+      : envStrings(EnvironmentWith(environment)), argStrings{program.string()} {
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    envp = Pointers(envStrings);
+    argv = Pointers(argStrings);
+  }
+  // The pointers point into this object's own strings.
+  TExecVectors(const TExecVectors&) = delete;
+  TExecVectors& operator=(const TExecVectors&) = delete;
+  // Runs the program in the child; returns only when it could not.
+  void Exec() { execve(argv[0], argv.data(), envp.data()); }
+
+  std::vector<std::string> envStrings;
+  std::vector<std::string> argStrings;
+  std::vector<char*> envp;
+  std::vector<char*> argv;
+};
+
 void Record(int status, ProcessResult& result) {
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -65,11 +87,7 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
 
-  std::vector<std::string> envStrings = EnvironmentWith(environment);
-  std::vector<char*> envp = Pointers(envStrings);
-  std::vector<std::string> argStrings{program.string()};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv = Pointers(argStrings);
+  TExecVectors exec(program, args, environment);
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -80,7 +98,7 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
     close(pipeFds[0]);
     close(pipeFds[1]);
     if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(127);
-    execve(argv[0], argv.data(), envp.data());
+    exec.Exec();
     _exit(127);
   }
   setpgid(pid, pid);
@@ -131,11 +149,7 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                            const std::map<std::string, std::string>& environment)
     : fOut(fDir / "stdout.txt"), fErr(fDir / "stderr.txt") {
-  std::vector<std::string> envStrings = EnvironmentWith(environment);
-  std::vector<char*> envp = Pointers(envStrings);
-  std::vector<std::string> argStrings{program.string()};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv = Pointers(argStrings);
+  TExecVectors exec(program, args, environment);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -143,7 +157,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     const int out = open(fOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(fErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
-    execve(argv[0], argv.data(), envp.data());
+    exec.Exec();
     _exit(127);
   }
   setpgid(pid, pid);

@@ -138,7 +138,11 @@ int main(int argc, char** argv) {
     window->BitBtnStop->hide();
     window->ProgressUpdate(0, 1, 1, "Готово!");
     // The folder dialog of the records' folder.
+#ifdef Q_OS_WIN
+    std::printf("dialog-folder: Windows' own dialog, not pictured\n");
+#else
     ok = SaveOpened([&] { window->BitBtn3->click(); }, folder, "dialog-folder") && ok;
+#endif
 
     // The settings dialog, one picture per page; shown without its own loop.
     QDialog* settings = window->SettingsForm;
@@ -198,9 +202,15 @@ int main(int argc, char** argv) {
     for (const std::string& p : problems) lines << QString::fromStdString(p);
     window->ErrListForm->SetLines(lines);
     ok = Save(window->ErrListForm, folder, "error-list") && ok;
+#ifdef Q_OS_WIN
+    // Windows' folder and print dialogs are Windows' own windows, not Qt's, and
+    // have no picture here (wine without a printer does not even open the latter).
+    std::printf("dialog-print: Windows' own dialog, not pictured\n");
+#else
     ok = SaveOpened([&] { window->ErrListForm->findChild<QPushButton*>("bbPrint")->click(); }, folder,
                     "dialog-print") &&
          ok;
+#endif
     window->ErrListForm->hide();
 
     window->AboutBox->setModal(false);

@@ -354,6 +354,21 @@ class TSettingsFormTest : public QObject {
     QCOMPARE(saved.ToLine(), std::string("300-400-500600/01000100            01.01.2024"));
   }
 
+  // Whatever the platform's style and fonts: every column of the rights grid is in
+  // sight without scrolling, and "Бессрочно" is whole in the row's date pickers.
+  void extendedModeShowsEveryColumnAndWholeTexts() {
+    UseExtendedMode();
+    QTableWidget* grid = Rights();
+    int width = 0;
+    for (int column = 0; column < grid->columnCount(); ++column) width += grid->columnWidth(column);
+    QVERIFY2(width <= grid->viewport()->width(),
+             qPrintable(QString("columns %1 px, grid %2 px").arg(width).arg(grid->viewport()->width())));
+    for (const char* name : {"eBeginNoPeriod", "eEndNoPeriod"}) {
+      QLineEdit* overlay = W<QLineEdit>(name);
+      QVERIFY2(overlay->fontMetrics().horizontalAdvance(overlay->text()) + 8 <= overlay->width(), name);
+    }
+  }
+
   void equalDatesAreAccepted() {
     MessageBoxAnswerer boxes;
     UseExtendedMode();
