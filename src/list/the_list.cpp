@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "config/settings.h"
 #include "xml/my_node.h"
+#include "xml/node_path.h"
 #include "xml/node_access.h"
 
 namespace morvel {
@@ -54,7 +55,7 @@ TDate AttrDate(const TMyNode& node, std::string_view name) {
   return date;
 }
 
-TNodeData Location(const TMyNode* node) { return node != nullptr ? TNodeData(*node) : TNodeData(); }
+TNodeData Location(const TMyNode* node) { return node != nullptr ? LocationOf(*node) : TNodeData(); }
 
 // The quarter window exists only for the periods 0 to 4; any other would give a
 // window of some unrelated month.
@@ -344,8 +345,8 @@ void TTheList::readWorkersList(TDate QBeginDate, TDate QEndDate, TMyNode* NamesL
     worker->SubNum = numSub;
     ReadWorkPeriods(*worker, numSub, personNode, QEndDate, QBeginDate);
     if (worker->WorkPeriods.empty()) continue;
-    worker->NodeData = TNodeData(*personNode);
-    worker->PaymentsNodeData = TNodeData(*personNode);
+    worker->NodeData = LocationOf(*personNode);
+    worker->PaymentsNodeData = LocationOf(*personNode);
     fWorkers.push_back(std::move(worker));
   }
 }
@@ -374,13 +375,13 @@ std::shared_ptr<TWorkPeriod> ReadWorkPeriod(TMyNode& node, TDate QEndDate, TDate
   period->Start = start;
   period->Finish = finish;
 
-  period->NodeData = TNodeData(node);
+  period->NodeData = LocationOf(node);
   period->Note = ChildText(&node, "Примечание");
   period->Profession = texts.Get(ChildText(&node, "Профессия"));
   period->Bases = TTheList::ReadBases(&node);
   if (TMyNode* rate = node.SelectSingleNode("Ставка")) {
     period->Rate = ReadDecimal(*rate);
-    period->RateNodeData = TNodeData(*rate);
+    period->RateNodeData = LocationOf(*rate);
   } else {
     period->Rate = 1.0;
   }
@@ -392,12 +393,12 @@ std::shared_ptr<TWorkPeriod> ReadWorkPeriod(TMyNode& node, TDate QEndDate, TDate
   if (period->Bases.HasBases("27-ПД")) {
     if (TMyNode* hours = node.SelectSingleNode("Часы")) {
       period->PDRKHours = ReadDecimal(*hours);
-      period->PDRKHoursNodeData = TNodeData(*hours);
+      period->PDRKHoursNodeData = LocationOf(*hours);
     }
     if (TMyNode* minutes = node.SelectSingleNode("Минуты")) period->PDRKMinutes = ReadDecimal(*minutes);
   }
   if (TMyNode* fact = node.SelectSingleNode("ФактическиОтработано")) {
-    period->FactNodeData = TNodeData(*fact);
+    period->FactNodeData = LocationOf(*fact);
     if (const std::string_view v = ChildText(fact, "Месяцев"); !v.empty()) period->Months = v;
     if (const std::string_view v = ChildText(fact, "Дней"); !v.empty()) period->Days = v;
     if (const std::string_view v = ChildText(fact, "Часов"); !v.empty()) period->Hours = v;

@@ -11,7 +11,7 @@
 #include "base/shared_text.h"
 #include "model/add_pd_data.h"
 #include "model/bases.h"
-#include "model/node_data.h"
+#include "base/location.h"
 #include "model/result_data.h"
 
 namespace morvel {

@@ -10,7 +10,7 @@
 
 #include "base/shared_text.h"
 #include "model/add_tariff_payment.h"
-#include "model/node_data.h"
+#include "base/location.h"
 #include "model/result_data.h"
 #include "model/work_period.h"
 
