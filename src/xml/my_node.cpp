@@ -522,6 +522,13 @@ void TMyTreeBuilder::NotePathsTaken(const TMyNode& element) {
   }
 }
 
+void TMyTreeBuilder::NotePathsTakenBelow(const TMyNode& element) {
+  if (std::find(fPathsTaken.begin(), fPathsTaken.end(), element.fOrder) == fPathsTaken.end()) {
+    fPathsTaken.push_back(element.fOrder);
+  }
+  NotePathsTaken(element);
+}
+
 TMyTree TMyTreeBuilder::Finish() {
   EndReading();
   while (!fOpen.empty()) End();

@@ -351,6 +351,8 @@ class TMyTreeBuilder {
   // its ancestors later get a number among same-named siblings (which it gets
   // only when a second one starts), those paths are wrong; Renumbered says so.
   void NotePathsTaken(const TMyNode& element);
+  // The same for paths taken below `element` itself: it too may get a number.
+  void NotePathsTakenBelow(const TMyNode& element);
   bool Renumbered() const { return fRenumbered; }
 
   TMyNode* Open() const { return fOpen.empty() ? nullptr : fDoc->NodeAt(fOpen.back()); }

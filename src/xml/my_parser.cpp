@@ -352,7 +352,7 @@ int TMyParser::ReadingOptions(bool utf8Mark) {
 // curl receives it, so that the body is never held whole beside its tree.
 class TMyParser::TAnswerReader : public THttpBodyReader {
  public:
-  TAnswerReader() { SetUpHandlers(fSax); }
+  explicit TAnswerReader(TMyTreeWatcher* watcher) : fWatcher(watcher) { SetUpHandlers(fSax); }
   ~TAnswerReader() override {
     if (fCtxt == nullptr) return;
     if (fCtxt->myDoc != nullptr) xmlFreeDoc(fCtxt->myDoc);
@@ -395,7 +395,7 @@ class TMyParser::TAnswerReader : public THttpBodyReader {
       fFailed = true;
       return;
     }
-    fBuilder = std::make_unique<TBuilder>(fCtxt, fSource, nullptr);
+    fBuilder = std::make_unique<TBuilder>(fCtxt, fSource, fWatcher);
     fCtxt->_private = fBuilder.get();
     fSource.memory = fHead;
     xmlCtxtUseOptions(fCtxt, ReadingOptions(fSource.StartsWithUtf8Mark()));
@@ -417,6 +417,7 @@ class TMyParser::TAnswerReader : public THttpBodyReader {
     }
   }
 
+  TMyTreeWatcher* fWatcher;
   xmlSAXHandler fSax;
   xmlParserCtxtPtr fCtxt = nullptr;
   TSource fSource;  // counts the bytes read, for the guard against entity expansion
@@ -425,9 +426,9 @@ class TMyParser::TAnswerReader : public THttpBodyReader {
   bool fFailed = false;
 };
 
-TMyTree TMyParser::Fetch(const std::string& address) {
+TMyTree TMyParser::Fetch(const std::string& address, TMyTreeWatcher* watcher) {
   const TQuietLibxml quiet;
-  TAnswerReader reader;
+  TAnswerReader reader(watcher);
   if (!HttpGetInto(address, reader)) return nullptr;
   // A server answer cut off in the middle would otherwise pass for an answer
   // that holds fewer positions or persons; it is no document at all.
@@ -482,6 +483,7 @@ TMyTree TMyParser::parse(const std::string& fileName) {
 
 TMyTree TMyParser::parseWatched(const std::string& fileName, TMyTreeWatcher& watcher) {
   try {
+    if (fileName.find("http://") != std::string::npos) return Fetch(fileName, &watcher);
     TSource source;
     source.file.open(PathFromUtf8(fileName), std::ios::binary);
     if (!source.file) return nullptr;

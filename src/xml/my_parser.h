@@ -37,8 +37,8 @@ class TMyParser {
   // request or a broken file ends the reading with the tree built so far; a fetched
   // document that is not complete and well-formed gives none. Never raises.
   TMyTree parse(const std::string& fileName);
-  // Reads a file as parse does, telling `watcher` about every element as it
-  // comes. Never raises.
+  // Reads a document as parse does, telling `watcher` about every element as
+  // it comes (for a fetched answer, as its pieces arrive). Never raises.
   TMyTree parseWatched(const std::string& fileName, TMyTreeWatcher& watcher);
   // Reads a document held in memory; with `requireComplete` only a document read to
   // the end of its root element gives a tree, as for a fetched answer. Never raises.
@@ -56,7 +56,7 @@ class TMyParser {
   TMyTree Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher = nullptr);
   // Fetches the address and reads its answer as it arrives; nullptr when the
   // request fails or the answer is no complete document.
-  TMyTree Fetch(const std::string& address);
+  TMyTree Fetch(const std::string& address, TMyTreeWatcher* watcher = nullptr);
 
   _xmlParserCtxt* saxParser = nullptr;  // the reader; set only while parse runs
 };
