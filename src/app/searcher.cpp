@@ -19,6 +19,8 @@
 #include "records/pack_stream.h"
 #include "records/zip_archive.h"
 #include "xml/http_get.h"
+#include "xml/kept_answer.h"
+#include "xml/my_parser.h"
 
 namespace morvel {
 namespace {
@@ -578,15 +580,28 @@ TListAnswer TSearcher::RequestList(const std::string& address, int year, int per
       stopped = !Progress(0, Tenths(limit), Tenths(waited), kProgressListServerWait);
       return !stopped;
     });
-    tree = stream != nullptr ? stream->Read(address) : LoadXMLTree(address);
-    // What the answer is (a List, a message of the server) is asked of the
-    // tree; a stream that cannot be sure of those answers, or of its List,
-    // gives way to the whole answer.
-    if (stream != nullptr && stream->Streamed() &&
-        !stream->Confirm(tree.get(), {"ОсновноеСообщение", "ВерсияПК", "Пояснение", "Перечень"})) {
-      stream->Drop();
-      tree.reset();
+    if (stream == nullptr) {
       tree = LoadXMLTree(address);
+    } else {
+      // The body is kept while it is read on the way, in the run's own folder,
+      // so that a reading that cannot stand reads the same answer again
+      // without a second request.
+      TKeptAnswer kept(fWorkFolder.empty() ? fs::path()
+                                           : fWorkFolder / ("answer-" + std::to_string(++fAnswerCount) + ".xml"));
+      tree = stream->Read(address, &kept);
+      // What the answer is (a List, a message of the server) is asked of the
+      // tree; a stream that cannot be sure of those answers, or of its List,
+      // gives way to the whole answer. A failed request has nothing to read.
+      if (!stream->TreeWhole() &&
+          !(stream->Streamed() &&
+            stream->Confirm(tree.get(), {"ОсновноеСообщение", "ВерсияПК", "Пояснение", "Перечень"}))) {
+        stream->Drop();
+        if (tree) {
+          tree.reset();
+          TMyParser parser;
+          tree = parser.parseKept(kept);
+        }
+      }
     }
   }
   Progress(0, 0, 0, kProgressFindLists);
@@ -694,7 +709,7 @@ void TSearcher::FindListsInFiles() {
       // that cannot stand gives way to the whole file.
       TListStream stream([this, &path](TMyNode& element) { return StartFileList(path, element); });
       TMyTree tree = stream.Read(path);
-      if (stream.Streamed() && !stream.Confirm(tree.get(), {"Перечень"})) {
+      if (!stream.TreeWhole() && !(stream.Streamed() && stream.Confirm(tree.get(), {"Перечень"}))) {
         stream.Drop();
         tree.reset();
         tree = LoadXMLTree(path);

@@ -62,8 +62,8 @@ class TSearcher : public TLoggingObject {
   void FindLists();
   // One request; the findings and exit code 21 as the answer deserves. With
   // `stream`, the answer's List is read while it arrives where the stream
-  // wants it; when that reading cannot stand, the address is fetched again
-  // and its answer read whole.
+  // wants it; when that reading cannot stand, the same answer, kept in the
+  // work folder (in memory without one) while it arrived, is read whole.
   TListAnswer RequestList(const std::string& address, int year, int period, TListStream* stream = nullptr);
   // What the server's answer says: the List it holds, a message of the server (a
   // warning or a failure of the set), or no answer at all (the tree is null).
@@ -111,6 +111,7 @@ class TSearcher : public TLoggingObject {
   int fArchiveCount = 0;
   std::set<std::filesystem::path> fUnpackedArchives;
   std::vector<std::string> fUnpackedFiles;  // XML files of every archive so far
+  int fAnswerCount = 0;                     // server answers kept in the work folder
   TListFormatCheck fFormatCheck;
 };
 

@@ -16,9 +16,9 @@ TListStream::TListStream(TDecide decide) : fDecide(std::move(decide)) {}
 
 TListStream::~TListStream() = default;
 
-TMyTree TListStream::Read(const std::string& source) {
+TMyTree TListStream::Read(const std::string& source, THttpBodyReader* answerCopy) {
   TMyParser parser;
-  TMyTree root = parser.parseWatched(source, *this);
+  TMyTree root = parser.parseWatched(source, *this, answerCopy);
   // A document that ends inside a subdivision leaves it half read.
   if (fSubdivision != nullptr || !fWaiting.Empty()) fMisled = true;
   if (fMisled) fList.reset();
@@ -82,6 +82,7 @@ void TListStream::Decide(TMyTreeBuilder& tree) {
     } catch (...) {
       fList.reset();
     }
+    fLettingGo = fList != nullptr;
   }
   tree.EndReading();
 }

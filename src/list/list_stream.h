@@ -14,7 +14,8 @@
 // subdivision, an ancestor that got a number after paths below it were taken,
 // a failure of the reading, a subdivision the document ends inside, and the
 // answers to the caller's own queries over the whole tree. Where the reading
-// could have been misled, the caller reads the whole tree again instead.
+// could have been misled, the caller reads the whole document again instead
+// (see TreeWhole).
 #pragma once
 
 #include <functional>
@@ -45,10 +46,14 @@ class TListStream : private TMyTreeWatcher {
   TListStream& operator=(const TListStream&) = delete;
 
   // Reads the document as LoadXMLTree does and returns what is left of its
-  // tree. Never raises.
-  TMyTree Read(const std::string& source);
+  // tree; a fetched answer's body goes to `answerCopy` too. Never raises.
+  TMyTree Read(const std::string& source, THttpBodyReader* answerCopy = nullptr);
   // Whether a List's staff was read on the way (and not given up).
   bool Streamed() const { return fList != nullptr; }
+  // Whether the tree Read returned is the whole document: nothing was let go
+  // of it, because no List was read on the way. A reading given up on the way
+  // has let go of the persons it read before, so its tree is not whole.
+  bool TreeWhole() const { return !fLettingGo; }
   // The "Перечень" element read on the way.
   TMyNode* ListElement() const { return fListElement; }
   // Whether the staff read on the way is what the whole document gives, and
@@ -74,6 +79,7 @@ class TListStream : private TMyTreeWatcher {
   TMyNode* fListElement = nullptr;
   TMyNode* fEnterprise = nullptr;
   std::unique_ptr<TTheList> fList;
+  bool fLettingGo = false;
   bool fMisled = false;
   bool fEnterpriseRead = false;
   int fSubdivisionsRead = 0;
