@@ -31,12 +31,12 @@ std::uint64_t TXPathText::Written() { return gWritten; }
 bool TXPathText::Renumber(int number) const {
   if (!fPart || fPart->names == nullptr) return false;
   fPart->number = number;
-  fPart->whole.reset();
+  if (fPart->extra) fPart->extra->whole.reset();
   return true;
 }
 
 const std::string& TXPathText::TPart::Whole() const {
-  if (!whole) {
+  if (!extra || !extra->whole) {
     std::vector<const TPart*> chain;
     for (const TPart* p = this; p != nullptr; p = p->parent.get()) chain.push_back(p);
     std::string text;
@@ -45,10 +45,11 @@ const std::string& TXPathText::TPart::Whole() const {
       AppendXPathStep(text, step.names != nullptr && step.name < step.names->size() ? (*step.names)[step.name] : "",
                       step.number);
     }
-    whole = std::make_unique<const std::string>(std::move(text));
+    if (!extra) extra = std::make_unique<TExtra>();
+    extra->whole = std::make_unique<const std::string>(std::move(text));
     ++gWritten;
   }
-  return *whole;
+  return *extra->whole;
 }
 
 }  // namespace morvel

@@ -77,25 +77,32 @@ class TXPathText {
  private:
   struct TPart;
   using TPartRef = TCountedRef<TPart>;
-  // A path given as text, or one step of a path made from elements.
+  // A path given as text, or one step of a path made from elements. A large
+  // employer has millions of steps, so what few of them hold (the names a
+  // path's first step keeps alive, the text of a path once written out) lies
+  // apart.
   struct TPart {
-    explicit TPart(std::string text) : whole(std::make_unique<const std::string>(std::move(text))) {}
+    struct TExtra {
+      std::shared_ptr<const TNames> ownNames;  // only in a path's first part
+      std::unique_ptr<const std::string> whole;
+    };
+
+    explicit TPart(std::string text) : extra(std::make_unique<TExtra>()) {
+      extra->whole = std::make_unique<const std::string>(std::move(text));
+    }
     TPart(TPartRef up, const std::shared_ptr<const TNames>& table, std::uint32_t name, int number)
-        : parent(std::move(up)),
-          names(parent ? parent->names : table.get()),
-          ownNames(parent ? nullptr : table),
-          name(name),
-          number(number) {}
+        : parent(std::move(up)), names(parent ? parent->names : table.get()), name(name), number(number) {
+      if (!parent) extra = std::make_unique<TExtra>(TExtra{table, nullptr});
+    }
 
     // Written out on the first request and kept.
     const std::string& Whole() const;
 
     TPartRef parent;
-    const TNames* names = nullptr;              // held by the first part of the path
-    std::shared_ptr<const TNames> ownNames;     // only in a path's first part
+    const TNames* names = nullptr;  // held by the first part of the path
     std::uint32_t name = 0;
     mutable int number = 0;  // see Renumber
-    mutable std::unique_ptr<const std::string> whole;
+    mutable std::unique_ptr<TExtra> extra;
   };
 
   TPartRef fPart;  // none for the empty path

@@ -149,23 +149,24 @@ void TCodeSet::SetDelimitedText(std::string_view text) {
 }
 
 void TCodeSet::RebuildText() {
-  fText.clear();
+  std::string text;
   for (std::size_t k = 0; k < fItems.size(); ++k) {
-    if (k > 0) fText += fDelimiter;
+    if (k > 0) text += fDelimiter;
     const std::string& code = fItems[k];
     if (NeedsQuotes(code, fDelimiter)) {
-      fText += '"';
-      fText += ReplaceAll(code, "\"", "\"\"");
-      fText += '"';
+      text += '"';
+      text += ReplaceAll(code, "\"", "\"\"");
+      text += '"';
     } else {
-      fText += code;
+      text += code;
     }
   }
+  fText = std::move(text);
 }
 
 void TCodeSet::Changed() {
   RebuildText();
-  if (fQuiet == 0 && fOnChange) fOnChange();
+  if (fQuiet == 0) OnChange();
 }
 
 bool TBases::Add(std::string_view code) { return TCodeSet::Add(ReplaceByClassifier(code)); }
