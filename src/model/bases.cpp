@@ -15,6 +15,8 @@ bool NeedsQuotes(std::string_view code, char delimiter) {
 
 bool IsBlank(char c) { return c != 0 && static_cast<unsigned char>(c) <= 32; }
 
+constexpr std::size_t kSharedBasesTexts = 4096;
+
 }  // namespace
 
 TCodeSet::TCodeSet(const TCodeSet& other)
@@ -161,7 +163,11 @@ void TCodeSet::RebuildText() {
       text += code;
     }
   }
-  fText = std::move(text);
+  // Every period has its bases, and a whole employer has only a few texts of
+  // them: each thread's readers share one text per value. The pool stays
+  // small, and values past it are kept unshared.
+  static thread_local TSharedTextPool pool(kSharedBasesTexts);
+  fText = pool.Get(text);
 }
 
 void TCodeSet::Changed() {
