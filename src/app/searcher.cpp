@@ -592,9 +592,7 @@ TListAnswer TSearcher::RequestList(const std::string& address, int year, int per
       // What the answer is (a List, a message of the server) is asked of the
       // tree; a stream that cannot be sure of those answers, or of its List,
       // gives way to the whole answer. A failed request has nothing to read.
-      if (!stream->TreeWhole() &&
-          !(stream->Streamed() &&
-            stream->Confirm(tree.get(), {"ОсновноеСообщение", "ВерсияПК", "Пояснение", "Перечень"}))) {
+      if (!stream->TreeServes(tree.get(), {"ОсновноеСообщение", "ВерсияПК", "Пояснение", "Перечень"})) {
         stream->Drop();
         if (tree) {
           tree.reset();
@@ -709,7 +707,7 @@ void TSearcher::FindListsInFiles() {
       // that cannot stand gives way to the whole file.
       TListStream stream([this, &path](TMyNode& element) { return StartFileList(path, element); });
       TMyTree tree = stream.Read(path);
-      if (!stream.TreeWhole() && !(stream.Streamed() && stream.Confirm(tree.get(), {"Перечень"}))) {
+      if (!stream.TreeServes(tree.get(), {"Перечень"})) {
         stream.Drop();
         tree.reset();
         tree = LoadXMLTree(path);

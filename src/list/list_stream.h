@@ -60,6 +60,12 @@ class TListStream : private TMyTreeWatcher {
   // `root` (the tree Read returned) answers queries for elements of `names`
   // as the whole tree would. False when nothing was streamed.
   bool Confirm(TMyNode* root, std::initializer_list<std::string_view> names);
+  // Whether the tree Read returned serves as it is: nothing was let go of it,
+  // or what was read on the way stands (Confirm). Otherwise the caller reads
+  // the whole document again.
+  bool TreeServes(TMyNode* root, std::initializer_list<std::string_view> names) {
+    return TreeWhole() || (Streamed() && Confirm(root, names));
+  }
   // Gives up what was read on the way.
   void Drop() { fList.reset(); }
   // The List with the rest of its staff read from the tree Read returned,
