@@ -29,6 +29,13 @@ layers=(
   "ui"
 )
 
+# Lower layers a folder may not include all the same: the model holds what was
+# read, never the element tree it was read from, so that records can outlive
+# their documents and be made from any reader.
+declare -A forbidden=(
+  [model]="xml"
+)
+
 declare -A rank=()
 for i in "${!layers[@]}"; do
   for folder in ${layers[$i]}; do rank[$folder]=$i; done
@@ -58,6 +65,10 @@ while IFS= read -r -d '' file; do
     target=${header%%/*}
     [ -n "${rank[$target]+x}" ] || continue    # a library's or a generated header
     [ "$target" = "$own" ] && continue
+    if [[ " ${forbidden[$own]:-} " == *" $target "* ]]; then
+      report "$relative:$line_no: $own includes $header of $target, which it must not use"
+      continue
+    fi
     if [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
       report "$relative:$line_no: $own includes $header of the higher layer $target"
     elif [ "${rank[$target]}" -eq "${rank[$own]}" ]; then

@@ -14,7 +14,8 @@
 // --periods every person has two periods. The reference List server serves the
 // List; `morvel bpi` reconciles the employer in a process of its own.
 // Figures: processor time (user and system) and the peak resident size of that
-// process alone, as its parent collects them (wait4), fastest of the runs; the
+// process alone, as its parent collects them (wait4), fastest of the runs (for
+// morvel, with the wall time of that run, from its start to its end); the
 // same for `xmllint --stream --noout` over every input file (summed) and for
 // libxml2's DOM of the largest input file, measured in the same run. Ratios: the
 // run's time against the streaming parse, its memory against the DOM. When one
@@ -276,7 +277,7 @@ int main(int argc, char** argv) {
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
   std::cout << "Machine: " << Machine() << "; " << date
             << "; processor time (user + system) and peak resident memory of each\n"
-            << "process alone, fastest of " << args.runs << " run(s).\n\n"
+            << "process alone, fastest of " << args.runs << " run(s); for morvel, the wall time of that run too.\n\n"
             << "| persons | positions | periods each | input MiB | xmllint --stream, all input | DOM of largest file | "
                "morvel bpi |";
   if (!against.empty()) std::cout << " against | protocol |";
@@ -327,9 +328,13 @@ int main(int argc, char** argv) {
     // expected end of a run that found errors.
     if (!stream.ok || !dom.ok || run.best.exitCode != 30) status = 1;
     auto cell = [](const TFigure& f) { return Fixed(f.seconds, 2) + " s, " + Fixed(f.peakMiB, 0) + " MiB"; };
-    // Side by side the page faults too: where memory is placed shows in them.
+    // A run's wall time beside its processor time: its waits (the List server,
+    // the disk) are in the one and not in the other. Side by side the page
+    // faults too: where memory is placed shows in them.
     auto runCell = [&](const TFigure& f) {
-      return against.empty() ? cell(f) : cell(f) + ", " + Thousands(f.minorFaults / 1000) + "k faults";
+      const std::string times = Fixed(f.seconds, 2) + " s, wall " + Fixed(f.wallSeconds, 2) + " s, " +
+                                Fixed(f.peakMiB, 0) + " MiB";
+      return against.empty() ? times : times + ", " + Thousands(f.minorFaults / 1000) + "k faults";
     };
     std::ostringstream row;
     row << "| " << Thousands(shape.persons) << " | " << Thousands(shape.Positions()) << " | " << shape.periods

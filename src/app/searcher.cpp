@@ -14,10 +14,13 @@
 #include "config/classifiers.h"
 #include "config/settings.h"
 #include "model/result_data.h"
+#include "list/list_stream.h"
 #include "records/base_data.h"
 #include "records/pack_stream.h"
 #include "records/zip_archive.h"
 #include "xml/http_get.h"
+#include "xml/kept_answer.h"
+#include "xml/my_parser.h"
 
 namespace morvel {
 namespace {
@@ -480,6 +483,7 @@ void TSearcher::FindListsOnServer() {
     const int first = ListPeriodOfSet(Y, N);
     Log("***выполняем запрос к Велано");
     TListAnswer accepted;
+    std::unique_ptr<TListStream> acceptedStream;
     std::string description;
     for (int p = last; p >= first && accepted.list == nullptr; --p) {
       const std::string R = fSettings.GetActualRegNum(Y, p);
@@ -488,7 +492,22 @@ void TSearcher::FindListsOnServer() {
       StopWhenTerminationRequested();
       std::string address = fSettings.GetULQueryURL(R, Y, p);
       if (p > first) address += "&collect=" + IntToStr(first);
-      TListAnswer answer = RequestList(address, Y, p);
+      // The answer's List is read while it arrives when it is the one the
+      // checks below will take; they are asked again of the final tree.
+      auto stream = std::make_unique<TListStream>([this, Y, first](TMyNode& element) -> std::unique_ptr<TTheList> {
+        const TLogCapture quiet;
+        std::string label;
+        bool correcting = false;
+        if (!IsListSuitable(&element, Y, 0, label, correcting) ||
+            (first != 0 &&
+             !ListServesPeriod(ListPeriodOfMonths(Y, ListMonths(&element)), IsCumulative(&element), first))) {
+          return nullptr;
+        }
+        std::unique_ptr<TTheList> list = MakeServerList(Y, first, label, &element);
+        list->BeginStaff(Y, WindowStartQuarter(Y, list->fPeriod));
+        return list;
+      });
+      TListAnswer answer = RequestList(address, Y, p, stream.get());
       Log("***запрос к Велано завершен");
       if (ExitCode() == kServerFailure) {
         Log("---возникли проблемы при запросе к Велано, код завершения программы " + IntToStr(kServerFailure), true);
@@ -508,6 +527,7 @@ void TSearcher::FindListsOnServer() {
       }
       description = label;
       accepted = std::move(answer);
+      if (stream->Streamed() && stream->ListElement() == accepted.list) acceptedStream = std::move(stream);
     }
     if (!set->FHasLgot) {
       Log("--в сэте отсутствуют льготники, проверяем предоставляла ли организация перечни когда либо");
@@ -516,21 +536,22 @@ void TSearcher::FindListsOnServer() {
     }
     if (accepted.list == nullptr) continue;
     Log("***проверка завершена, подходит");
-    auto list = std::make_unique<TTheList>();
-    list->fYear = Y;
-    list->fPeriod = QuarterOfPeriod(Y, first);
-    list->fFileName = "Перечень из БД ПК \"Велано\" " + description;
-    list->fNumInFile = 0;
-    list->FAccumulate = IsCumulative(accepted.list);
+    std::unique_ptr<TTheList> list;
     Log("***чтение и обработка перечня");
     try {
-      // Over the set's own period, whatever period the List was given for.
-      list->readStaff(Y, WindowStartQuarter(Y, list->fPeriod), accepted.list);
+      if (acceptedStream) {
+        list = acceptedStream->Finish();
+      } else {
+        list = MakeServerList(Y, first, description, accepted.list);
+        // Over the set's own period, whatever period the List was given for.
+        list->readStaff(Y, WindowStartQuarter(Y, list->fPeriod), accepted.list);
+      }
     } catch (const std::exception& e) {
       // A List the reader cannot take is no List for the set.
       LogError(e);
       continue;
     }
+    acceptedStream.reset();
     accepted.tree.reset();
     Log("***чтение и обработка перечня завершено");
     Log("---перечень подключен к сэту");
@@ -538,7 +559,18 @@ void TSearcher::FindListsOnServer() {
   }
 }
 
-TListAnswer TSearcher::RequestList(const std::string& address, int year, int period) {
+std::unique_ptr<TTheList> TSearcher::MakeServerList(int year, int first, const std::string& description,
+                                                    TMyNode* element) {
+  auto list = std::make_unique<TTheList>();
+  list->fYear = year;
+  list->fPeriod = QuarterOfPeriod(year, first);
+  list->fFileName = "Перечень из БД ПК \"Велано\" " + description;
+  list->fNumInFile = 0;
+  list->FAccumulate = IsCumulative(element);
+  return list;
+}
+
+TListAnswer TSearcher::RequestList(const std::string& address, int year, int period, TListStream* stream) {
   // The run has the program's one thread: while the server is slow, the progress
   // callback is what keeps a window alive, and its answer may give the request up.
   bool stopped = false;
@@ -548,7 +580,27 @@ TListAnswer TSearcher::RequestList(const std::string& address, int year, int per
       stopped = !Progress(0, Tenths(limit), Tenths(waited), kProgressListServerWait);
       return !stopped;
     });
-    tree = LoadXMLTree(address);
+    if (stream == nullptr) {
+      tree = LoadXMLTree(address);
+    } else {
+      // The body is kept while it is read on the way, in the run's own folder,
+      // so that a reading that cannot stand reads the same answer again
+      // without a second request.
+      TKeptAnswer kept(fWorkFolder.empty() ? fs::path()
+                                           : fWorkFolder / ("answer-" + std::to_string(++fAnswerCount) + ".xml"));
+      tree = stream->Read(address, &kept);
+      // What the answer is (a List, a message of the server) is asked of the
+      // tree; a stream that cannot be sure of those answers, or of its List,
+      // gives way to the whole answer. A failed request has nothing to read.
+      if (!stream->TreeServes(tree.get(), {"ОсновноеСообщение", "ВерсияПК", "Пояснение", "Перечень"})) {
+        stream->Drop();
+        if (tree) {
+          tree.reset();
+          TMyParser parser;
+          tree = parser.parseKept(kept);
+        }
+      }
+    }
   }
   Progress(0, 0, 0, kProgressFindLists);
   if (stopped) Log("---запрос к Велано прерван пользователем", true);
@@ -651,7 +703,15 @@ void TSearcher::FindListsInFiles() {
     const std::string& path = files[static_cast<std::size_t>(index)];
     try {
       Progress(0, count, index, "Поиск Перечня: " + path);
-      TMyTree tree = LoadXMLTree(path);
+      // The first List of the file is read while the file arrives; a reading
+      // that cannot stand gives way to the whole file.
+      TListStream stream([this, &path](TMyNode& element) { return StartFileList(path, element); });
+      TMyTree tree = stream.Read(path);
+      if (!stream.TreeServes(tree.get(), {"Перечень"})) {
+        stream.Drop();
+        tree.reset();
+        tree = LoadXMLTree(path);
+      }
       const std::vector<TMyNode*> lists = ListElements(tree.get());
       for (std::size_t n = 0; n < lists.size(); ++n) {
         TMyNode* element = lists[n];
@@ -675,14 +735,13 @@ void TSearcher::FindListsInFiles() {
             continue;
           }
         }
-        auto list = std::make_unique<TTheList>();
-        list->fYear = Y;
-        list->fPeriod = cumulative ? 4 : quarter;
-        list->fIsFile = true;
-        list->FAccumulate = cumulative;
-        list->fFileName = path;
-        list->fNumInFile = 0;
-        list->readStaff(Y, WindowStartQuarter(Y, quarter), element);
+        std::unique_ptr<TTheList> list;
+        if (stream.Streamed() && element == stream.ListElement()) {
+          list = stream.Finish();
+        } else {
+          list = MakeFileList(path, Y, quarter, cumulative);
+          list->readStaff(Y, WindowStartQuarter(Y, quarter), element);
+        }
         // A set of the whole year (period 0) takes the List of its last period.
         // Both sides in the List's unit: half-years in 2010, quarters otherwise.
         auto found = std::find_if(fSets.begin(), fSets.end(), [&](const std::unique_ptr<TSet>& s) {
@@ -697,6 +756,32 @@ void TSearcher::FindListsInFiles() {
       // A List file that fails in any way is passed over without a message.
     }
   }
+}
+
+std::unique_ptr<TTheList> TSearcher::MakeFileList(const std::string& path, int year, int quarter, bool cumulative) {
+  auto list = std::make_unique<TTheList>();
+  list->fYear = year;
+  list->fPeriod = cumulative ? 4 : quarter;
+  list->fIsFile = true;
+  list->FAccumulate = cumulative;
+  list->fFileName = path;
+  list->fNumInFile = 0;
+  return list;
+}
+
+std::unique_ptr<TTheList> TSearcher::StartFileList(const std::string& path, TMyNode& element) {
+  const TLogCapture quiet;
+  const int Y = StrToInt(Trim(AttrText(&element, "ОтчетныйГод")));
+  const int months = ListMonths(&element);
+  const bool cumulative = IsCumulative(&element);
+  const int listPeriod = ListPeriodOfMonths(Y, months);
+  std::string description;
+  bool correcting = false;
+  if (listPeriod < 0 || !IsListSuitable(&element, Y, listPeriod, description, correcting)) return nullptr;
+  const int quarter = months / 3;
+  std::unique_ptr<TTheList> list = MakeFileList(path, Y, quarter, cumulative);
+  list->BeginStaff(Y, WindowStartQuarter(Y, quarter));
+  return list;
 }
 
 }  // namespace morvel

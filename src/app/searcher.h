@@ -24,6 +24,8 @@ namespace morvel {
 class TSettings;
 class TBaseData;
 class TPackStream;
+class TListStream;
+class TTheList;
 
 enum class TXMLFileType { xftPD, xftList, xftUCP };
 
@@ -58,8 +60,11 @@ class TSearcher : public TLoggingObject {
   // move to them.
   std::vector<std::unique_ptr<TPack>> SplitEfsPack(TPack& pack);
   void FindLists();
-  // One request; the findings and exit code 21 as the answer deserves.
-  TListAnswer RequestList(const std::string& address, int year, int period);
+  // One request; the findings and exit code 21 as the answer deserves. With
+  // `stream`, the answer's List is read while it arrives where the stream
+  // wants it; when that reading cannot stand, the same answer, kept in the
+  // work folder (in memory without one) while it arrived, is read whole.
+  TListAnswer RequestList(const std::string& address, int year, int period, TListStream* stream = nullptr);
   // What the server's answer says: the List it holds, a message of the server (a
   // warning or a failure of the set), or no answer at all (the tree is null).
   TListAnswer TakeListAnswer(TMyTree tree, int year, int period);
@@ -85,6 +90,13 @@ class TSearcher : public TLoggingObject {
   bool Progress(int min, int max, int curr, const std::string& message);
   void FindListsOnServer();
   void FindListsInFiles();
+  // A List of the server for a set of year `year` whose List period is `first`,
+  // and one of a file; their fields set as their reading wants them.
+  std::unique_ptr<TTheList> MakeServerList(int year, int first, const std::string& description, TMyNode* element);
+  std::unique_ptr<TTheList> MakeFileList(const std::string& path, int year, int quarter, bool cumulative);
+  // The List a stream reads the first List of a file into, set up as the search
+  // of the files would; nullptr when the search would not read it.
+  std::unique_ptr<TTheList> StartFileList(const std::string& path, TMyNode& element);
   void LoadPack(const std::string& path, bool& discard);
   void LoadPackTree(TMyTree root, const std::string& path, bool& discard, TPackStream* stream);
   // The log line that says why a pack with this header is passed over; empty
@@ -99,6 +111,7 @@ class TSearcher : public TLoggingObject {
   int fArchiveCount = 0;
   std::set<std::filesystem::path> fUnpackedArchives;
   std::vector<std::string> fUnpackedFiles;  // XML files of every archive so far
+  int fAnswerCount = 0;                     // server answers kept in the work folder
   TListFormatCheck fFormatCheck;
 };
 

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "config/settings.h"
 #include "xml/my_node.h"
+#include "xml/node_path.h"
 #include "xml/node_access.h"
 
 namespace morvel {
@@ -54,7 +55,7 @@ TDate AttrDate(const TMyNode& node, std::string_view name) {
   return date;
 }
 
-TNodeData Location(const TMyNode* node) { return node != nullptr ? TNodeData(*node) : TNodeData(); }
+TNodeData Location(const TMyNode* node) { return node != nullptr ? LocationOf(*node) : TNodeData(); }
 
 // The quarter window exists only for the periods 0 to 4; any other would give a
 // window of some unrelated month.
@@ -85,7 +86,11 @@ TDate LastDayOfPeriod(int year, int period) {
 TTheList::TTheList() : fParseErrors_List(std::make_shared<TProtocolMessageList>()) {}
 
 void TTheList::AddFinding(std::unique_ptr<TProtocolMessage> message) {
-  fParseErrors_List->push_back(std::move(message));
+  if (fHolding) {
+    fHeld.push_back(std::move(message));
+  } else {
+    fParseErrors_List->push_back(std::move(message));
+  }
 }
 
 std::shared_ptr<TProtocolMessageList> TTheList::TakeOverParseErrors() const {
@@ -94,52 +99,71 @@ std::shared_ptr<TProtocolMessageList> TTheList::TakeOverParseErrors() const {
 }
 
 void TTheList::readStaff(int year, int period, TMyNode* listNode) {
+  BeginStaff(year, period);
+  TMyNode* enterprise = listNode != nullptr ? listNode->SelectSingleNode("Предприятие") : nullptr;
+  ReadEnterprise(enterprise);
+  if (enterprise == nullptr) return;
+  ForEachChild(enterprise, "Подразделение", [&](TMyNode* subdivision) { ReadSubdivision(subdivision, false); });
+  EndStaff(enterprise);
+}
+
+void TTheList::BeginStaff(int year, int period) {
   UseDayMonthYearDates();
-  TDate qBegin = 0;
-  TDate qEnd = 0;
   try {
-    qBegin = FirstDayOfPeriodQuarter(year, FAccumulate ? 1 : period);
-    qEnd = LastDayOfPeriod(fYear, fPeriod);
+    fQBegin = FirstDayOfPeriodQuarter(year, FAccumulate ? 1 : period);
+    fQEnd = LastDayOfPeriod(fYear, fPeriod);
   } catch (const EMorvelError& e) {
     // Without a window no position and no period can be counted; a List read
     // as empty would be compared as if it had none, so the caller must drop it.
     LogError(e);
     throw;
   }
+  fSubdivisions = 0;
+  fWithoutNameList = 0;
+}
 
-  TMyNode* enterprise = listNode != nullptr ? listNode->SelectSingleNode("Предприятие") : nullptr;
+void TTheList::ReadEnterprise(TMyNode* enterprise) {
   fOrgName = AttrText(enterprise, "Наименование");
-  fWarmDays = CountSeasonDays(enterprise, true, qBegin, qEnd);
-  fNavDays = CountSeasonDays(enterprise, false, qBegin, qEnd);
-  if (enterprise == nullptr) return;
+  fWarmDays = CountSeasonDays(enterprise, true, fQBegin, fQEnd);
+  fNavDays = CountSeasonDays(enterprise, false, fQBegin, fQEnd);
+}
 
-  int subdivisions = 0;
-  int withoutNameList = 0;
-  ForEachChild(enterprise, "Подразделение", [&](TMyNode* subdivision) {
-    ++subdivisions;
-    // Every person and period of the subdivision shares its number.
-    const TSharedText number(AttrText(subdivision, "Номер"));
-    const std::string name(AttrText(subdivision, "Наименование"));
-    double warmDays = CountSeasonDays(subdivision, true, qBegin, qEnd);
-    if (warmDays == 0) warmDays = fWarmDays;
-    double navDays = CountSeasonDays(subdivision, false, qBegin, qEnd);
-    if (navDays == 0) navDays = fNavDays;
+TSharedText TTheList::SubdivisionNumber(TMyNode* subdivision) { return TSharedText(AttrText(subdivision, "Номер")); }
 
-    if (TMyNode* names = subdivision->SelectSingleNode("ПоименныйСписок")) {
-      readWorkersList(qBegin, qEnd, names, number, name);
+void TTheList::ReadSubdivision(TMyNode* subdivision, bool personsRead) {
+  ++fSubdivisions;
+  // Every person and period of the subdivision shares its number.
+  const TSharedText number = SubdivisionNumber(subdivision);
+  const std::string name(AttrText(subdivision, "Наименование"));
+  double warmDays = CountSeasonDays(subdivision, true, fQBegin, fQEnd);
+  if (warmDays == 0) warmDays = fWarmDays;
+  double navDays = CountSeasonDays(subdivision, false, fQBegin, fQEnd);
+  if (navDays == 0) navDays = fNavDays;
+  if (personsRead) {
+    for (auto& message : fHeld) fParseErrors_List->push_back(std::move(message));
+    fHeld.clear();
+  }
+
+  if (TMyNode* names = subdivision->SelectSingleNode("ПоименныйСписок")) {
+    if (!personsRead) {
+      readWorkersList(fQBegin, fQEnd, names, number, name);
     } else {
-      ++withoutNameList;
+      ReportEmptyNameList(names, number, name);
     }
-    ForEachChild(subdivision, "Позиция", [&](TMyNode* position) {
-      ReadPosition(position, number, name, qBegin, qEnd, warmDays, navDays);
-    });
+  } else {
+    ++fWithoutNameList;
+  }
+  ForEachChild(subdivision, "Позиция", [&](TMyNode* position) {
+    ReadPosition(position, number, name, fQBegin, fQEnd, warmDays, navDays);
   });
+}
 
-  if (withoutNameList > 0) {
+void TTheList::EndStaff(TMyNode* enterprise) {
+  if (fWithoutNameList > 0) {
     const TNodeData where = Location(enterprise);
     AddFinding(std::make_unique<TNoNameListListError>(
-        "Предупреждение. Нет поименных списков в " + IntToStr(withoutNameList) + " подразделениях из " +
-            IntToStr(subdivisions) + " подразделений Перечня.",
+        "Предупреждение. Нет поименных списков в " + IntToStr(fWithoutNameList) + " подразделениях из " +
+            IntToStr(fSubdivisions) + " подразделений Перечня.",
         0, 0, &where, false));
   }
 }
@@ -306,48 +330,56 @@ std::shared_ptr<TWorker> TTheList::FindWorker(std::string_view SN) const {
   return again != TInsuranceNumberIndex::npos ? fWorkers[again] : nullptr;
 }
 
+bool TTheList::ReportEmptyNameList(TMyNode* NamesList, const TSharedText& numSub, const std::string& SubName) {
+  if (NamesList->SelectSingleNode("Работник") != nullptr) return false;
+  const TNodeData where = Location(NamesList);
+  AddFinding(std::make_unique<TNoPeopleInNameListListError>("Предупреждение. У подразделения №" +
+                                                                HtmlEscape(numSub) + ", \"" + HtmlEscape(SubName) +
+                                                                "\" пуст поименный список",
+                                                            0, 0, &where, false));
+  return true;
+}
+
 void TTheList::readWorkersList(TDate QBeginDate, TDate QEndDate, TMyNode* NamesList, const TSharedText& numSub,
                                const std::string& SubName) {
-  if (NamesList == nullptr) return;
-  if (NamesList->SelectSingleNode("Работник") == nullptr) {
-    const TNodeData where = Location(NamesList);
-    AddFinding(std::make_unique<TNoPeopleInNameListListError>("Предупреждение. У подразделения №" +
-                                                                  HtmlEscape(numSub) + ", \"" + HtmlEscape(SubName) +
-                                                                  "\" пуст поименный список",
-                                                              0, 0, &where, false));
+  if (NamesList == nullptr || ReportEmptyNameList(NamesList, numSub, SubName)) return;
+  fQBegin = QBeginDate;
+  fQEnd = QEndDate;
+  for (TMyNode* personNode : NamesList->SelectNodes("Работник")) ReadNameListPerson(personNode, numSub, SubName);
+}
+
+void TTheList::ReadNameListPerson(TMyNode* personNode, const TSharedText& numSub, const std::string& /*subName*/) {
+  const TDate QBeginDate = fQBegin;
+  const TDate QEndDate = fQEnd;
+  const TMyAttrib* number = personNode->Attributes().getNamedItem("СтраховойНомер");
+  if (number == nullptr) {
+    throw EMorvelError("Нет атрибута СтраховойНомер у элемента " + personNode->GetXPath());
+  }
+  // The twelfth character separates the check digits; it is written as a blank
+  // or a hyphen, and the individual records compare it as a blank.
+  const std::string sn = Utf8ReplaceAt(number->text(), 11, " ");
+
+  if (std::shared_ptr<TWorker> known = FindWorker(sn)) {
+    ReadWorkPeriods(*known, numSub, personNode, QEndDate, QBeginDate);
     return;
   }
-  for (TMyNode* personNode : NamesList->SelectNodes("Работник")) {
-    const TMyAttrib* number = personNode->Attributes().getNamedItem("СтраховойНомер");
-    if (number == nullptr) {
-      throw EMorvelError("Нет атрибута СтраховойНомер у элемента " + personNode->GetXPath());
-    }
-    // The twelfth character separates the check digits; it is written as a blank
-    // or a hyphen, and the individual records compare it as a blank.
-    const std::string sn = Utf8ReplaceAt(number->text(), 11, " ");
+  if (UpperCase(AttrText(personNode, "Комментарий")) == kArchiveUpper) return;
 
-    if (std::shared_ptr<TWorker> known = FindWorker(sn)) {
-      ReadWorkPeriods(*known, numSub, personNode, QEndDate, QBeginDate);
-      continue;
-    }
-    if (UpperCase(AttrText(personNode, "Комментарий")) == kArchiveUpper) continue;
-
-    auto worker = std::make_shared<TWorker>();
-    // A name part left out keeps its empty value.
-    auto readName = [&](const char* attribute, TSharedText& part) {
-      if (HasAttr(personNode, attribute)) part = fTexts.Get(UpperCase(Trim(AttrText(personNode, attribute))));
-    };
-    readName("Фамилия", worker->Surname);
-    readName("Имя", worker->Name);
-    readName("Отчество", worker->Patronymic);
-    worker->SN = sn;
-    worker->SubNum = numSub;
-    ReadWorkPeriods(*worker, numSub, personNode, QEndDate, QBeginDate);
-    if (worker->WorkPeriods.empty()) continue;
-    worker->NodeData = TNodeData(*personNode);
-    worker->PaymentsNodeData = TNodeData(*personNode);
-    fWorkers.push_back(std::move(worker));
-  }
+  auto worker = std::make_shared<TWorker>();
+  // A name part left out keeps its empty value.
+  auto readName = [&](const char* attribute, TSharedText& part) {
+    if (HasAttr(personNode, attribute)) part = fTexts.Get(UpperCase(Trim(AttrText(personNode, attribute))));
+  };
+  readName("Фамилия", worker->Surname);
+  readName("Имя", worker->Name);
+  readName("Отчество", worker->Patronymic);
+  worker->SN = sn;
+  worker->SubNum = numSub;
+  ReadWorkPeriods(*worker, numSub, personNode, QEndDate, QBeginDate);
+  if (worker->WorkPeriods.empty()) return;
+  worker->NodeData = LocationOf(*personNode);
+  worker->PaymentsNodeData = worker->NodeData;
+  fWorkers.push_back(std::move(worker));
 }
 
 namespace {
@@ -374,13 +406,13 @@ std::shared_ptr<TWorkPeriod> ReadWorkPeriod(TMyNode& node, TDate QEndDate, TDate
   period->Start = start;
   period->Finish = finish;
 
-  period->NodeData = TNodeData(node);
+  period->NodeData = LocationOf(node);
   period->Note = ChildText(&node, "Примечание");
   period->Profession = texts.Get(ChildText(&node, "Профессия"));
   period->Bases = TTheList::ReadBases(&node);
   if (TMyNode* rate = node.SelectSingleNode("Ставка")) {
     period->Rate = ReadDecimal(*rate);
-    period->RateNodeData = TNodeData(*rate);
+    period->RateNodeData = LocationOf(*rate);
   } else {
     period->Rate = 1.0;
   }
@@ -392,12 +424,12 @@ std::shared_ptr<TWorkPeriod> ReadWorkPeriod(TMyNode& node, TDate QEndDate, TDate
   if (period->Bases.HasBases("27-ПД")) {
     if (TMyNode* hours = node.SelectSingleNode("Часы")) {
       period->PDRKHours = ReadDecimal(*hours);
-      period->PDRKHoursNodeData = TNodeData(*hours);
+      period->PDRKHoursNodeData = LocationOf(*hours);
     }
     if (TMyNode* minutes = node.SelectSingleNode("Минуты")) period->PDRKMinutes = ReadDecimal(*minutes);
   }
   if (TMyNode* fact = node.SelectSingleNode("ФактическиОтработано")) {
-    period->FactNodeData = TNodeData(*fact);
+    period->FactNodeData = LocationOf(*fact);
     if (const std::string_view v = ChildText(fact, "Месяцев"); !v.empty()) period->Months = v;
     if (const std::string_view v = ChildText(fact, "Дней"); !v.empty()) period->Days = v;
     if (const std::string_view v = ChildText(fact, "Часов"); !v.empty()) period->Hours = v;

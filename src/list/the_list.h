@@ -47,6 +47,25 @@ class TTheList : public TLoggingObject {
   // quarter window raise EMorvelError, and the caller drops the List.
   void readStaff(int year, int period, TMyNode* listNode);
 
+  // The steps readStaff takes, in its order, for a reader that goes through
+  // the List while it arrives (TListStream). BeginStaff sets the window (and
+  // raises, logged, as readStaff does); ReadEnterprise takes the enterprise's
+  // name and seasons; ReadSubdivision one subdivision: its seasons, its nominal
+  // list (unless its persons were read already, see HoldFindings) and its
+  // positions; EndStaff the finding about subdivisions without a nominal list.
+  void BeginStaff(int year, int period);
+  void ReadEnterprise(TMyNode* enterprise);
+  void ReadSubdivision(TMyNode* subdivision, bool personsRead);
+  void EndStaff(TMyNode* enterprise);
+  // One "Работник" of a nominal list, as readWorkersList reads it.
+  void ReadNameListPerson(TMyNode* personNode, const TSharedText& numSub, const std::string& subName);
+  // The subdivision's number as its persons and periods share it.
+  static TSharedText SubdivisionNumber(TMyNode* subdivision);
+  // While on, findings wait instead of joining the List's: the persons of a
+  // nominal list read before their subdivision's seasons, whose findings come
+  // first. ReadSubdivision with personsRead puts them in their place.
+  void HoldFindings(bool hold) { fHolding = hold; }
+
   // The first position of fPositions with the same bases and position code whose
   // territorial condition agrees; the code and the condition are compared
   // upper-cased. Answered from an index, not by a scan: fPositions is expected
@@ -109,6 +128,8 @@ class TTheList : public TLoggingObject {
   void SyncWorkerIndex() const;
 
   void AddFinding(std::unique_ptr<TProtocolMessage> message);
+  // The finding about a nominal list without persons; whether it was one.
+  bool ReportEmptyNameList(TMyNode* NamesList, const TSharedText& numSub, const std::string& SubName);
   // One "Позиция" element of a subdivision.
   void ReadPosition(TMyNode* positionNode, const std::string& subNum, const std::string& subName, TDate QBegin,
                     TDate QEnd, double warmDays, double navDays);
@@ -121,6 +142,13 @@ class TTheList : public TLoggingObject {
   mutable std::size_t fWorkersIndexed = 0;
   // Names, professions and codes repeat over the nominal lists.
   TSharedTextPool fTexts;
+  // The state of readStaff's steps.
+  TDate fQBegin = 0;
+  TDate fQEnd = 0;
+  int fSubdivisions = 0;
+  int fWithoutNameList = 0;
+  bool fHolding = false;
+  TProtocolMessageList fHeld;
 };
 
 }  // namespace morvel

@@ -17,14 +17,39 @@ const std::vector<std::string>& List(TClassifierType kind) {
 
 const std::vector<std::string>& Names() { return List(TClassifierType::ctAddPdData); }
 
+constexpr std::size_t kWordBits = 64;
+
+std::size_t WordsFor(std::size_t flags) { return (flags + kWordBits - 1) / kWordBits; }
+
 }  // namespace
 
-TAddPdData::TAddPdData(const TWorkPeriod* period) : FData(Names().size(), false), FWorkPeriod(period) {}
+TAddPdData::TAddPdData(const TWorkPeriod* period)
+    : fLength(static_cast<std::uint32_t>(Names().size())), FWorkPeriod(period) {
+  if (fLength > kWordBits) fMore = std::make_unique<std::uint64_t[]>(WordsFor(fLength));
+}
+
+TAddPdData::~TAddPdData() = default;
 
 TAddPdData& TAddPdData::operator=(const TAddPdData& other) {
-  FData = other.FData;
+  if (this == &other) return *this;
+  // As many flags as the other has, with its values.
+  if (other.fMore) {
+    auto words = std::make_unique<std::uint64_t[]>(WordsFor(other.fLength));
+    std::copy(other.fMore.get(), other.fMore.get() + WordsFor(other.fLength), words.get());
+    fMore = std::move(words);
+  } else {
+    fMore.reset();
+    fFirst = other.fFirst;
+  }
+  fLength = other.fLength;
   return *this;
 }
+
+bool TAddPdData::Flag(std::size_t index) const {
+  return index < fLength && ((Words()[index / kWordBits] >> (index % kWordBits)) & 1U) != 0;
+}
+
+void TAddPdData::SetFlag(std::size_t index) { Words()[index / kWordBits] |= std::uint64_t{1} << (index % kWordBits); }
 
 int TAddPdData::IndexOfName(std::string_view name) const {
   const auto& names = Names();
@@ -43,12 +68,12 @@ int TAddPdData::IndexOfName(std::string_view name) const {
 bool TAddPdData::Set(std::string_view value) {
   const int index = IndexOfName(value);
   if (index < 0 || index >= Length()) return false;
-  FData[static_cast<std::size_t>(index)] = true;
+  SetFlag(static_cast<std::size_t>(index));
   return true;
 }
 
 bool TAddPdData::ValueByIndex(int index) const {
-  return index >= 0 && index < Length() && FData[static_cast<std::size_t>(index)];
+  return index >= 0 && Flag(static_cast<std::size_t>(index));
 }
 
 bool TAddPdData::ValueByName(std::string_view name) const { return ValueByIndex(IndexOfName(name)); }
@@ -84,11 +109,9 @@ std::string TAddPdData::DetailByRSV() const {
 }
 
 bool TAddPdData::Equals(const TAddPdData& other) const {
-  const std::size_t n = std::max(FData.size(), other.FData.size());
+  const std::size_t n = std::max(fLength, other.fLength);
   for (std::size_t i = 0; i < n; ++i) {
-    const bool own = i < FData.size() && FData[i];
-    const bool theirs = i < other.FData.size() && other.FData[i];
-    if (own != theirs) return false;
+    if (Flag(i) != other.Flag(i)) return false;
   }
   return true;
 }
@@ -96,8 +119,8 @@ bool TAddPdData::Equals(const TAddPdData& other) const {
 std::vector<std::string> TAddPdData::ToArray() const {
   std::vector<std::string> out;
   const auto& names = Names();
-  for (std::size_t i = 0; i < FData.size() && i < names.size(); ++i) {
-    if (FData[i]) out.push_back(names[i]);
+  for (std::size_t i = 0; i < fLength && i < names.size(); ++i) {
+    if (Flag(i)) out.push_back(names[i]);
   }
   return out;
 }
@@ -112,15 +135,13 @@ std::string TAddPdData::ToString() const {
 }
 
 bool TAddPdData::GetHasData() const {
-  for (bool flag : FData) {
-    if (flag) return true;
-  }
-  return false;
+  const std::uint64_t* words = Words();
+  return std::any_of(words, words + WordsFor(fLength), [](std::uint64_t w) { return w != 0; });
 }
 
 void TAddPdData::Merge(const TAddPdData& other) {
-  for (std::size_t i = 0; i < FData.size() && i < other.FData.size(); ++i) {
-    if (!FData[i]) FData[i] = other.FData[i];
+  for (std::size_t i = 0; i < fLength && i < other.fLength; ++i) {
+    if (other.Flag(i)) SetFlag(i);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,7 @@ class TAddPdData {
   explicit TAddPdData(const TWorkPeriod* period);
   TAddPdData(const TAddPdData&) = delete;
   TAddPdData& operator=(const TAddPdData& other);
+  ~TAddPdData();
 
   // Sets the flag of a classifier entry (compared ignoring case); false and no
   // change for a text that is not in the classifier.
@@ -78,13 +81,22 @@ class TAddPdData {
   // Union: every unset flag takes the other's flag at the same position.
   void Merge(const TAddPdData& other);
 
-  int Length() const { return static_cast<int>(FData.size()); }
+  int Length() const { return static_cast<int>(fLength); }
   const TWorkPeriod* WorkPeriod() const { return FWorkPeriod; }
 
  private:
   int IndexOfName(std::string_view name) const;
+  bool Flag(std::size_t index) const;
+  void SetFlag(std::size_t index);
+  std::uint64_t* Words() { return fMore ? fMore.get() : &fFirst; }
+  const std::uint64_t* Words() const { return fMore ? fMore.get() : &fFirst; }
 
-  std::vector<bool> FData;
+  // Every period has these flags: one bit each, the first 64 inline (the
+  // installed classifier has about twenty entries), all of them apart only for
+  // a classifier longer than that.
+  std::uint64_t fFirst = 0;
+  std::unique_ptr<std::uint64_t[]> fMore;
+  std::uint32_t fLength = 0;
   const TWorkPeriod* FWorkPeriod;  // not owned: the period this data belongs to
 };
 

@@ -15,6 +15,8 @@ bool NeedsQuotes(std::string_view code, char delimiter) {
 
 bool IsBlank(char c) { return c != 0 && static_cast<unsigned char>(c) <= 32; }
 
+constexpr std::size_t kSharedBasesTexts = 4096;
+
 }  // namespace
 
 TCodeSet::TCodeSet(const TCodeSet& other)
@@ -149,23 +151,28 @@ void TCodeSet::SetDelimitedText(std::string_view text) {
 }
 
 void TCodeSet::RebuildText() {
-  fText.clear();
+  std::string text;
   for (std::size_t k = 0; k < fItems.size(); ++k) {
-    if (k > 0) fText += fDelimiter;
+    if (k > 0) text += fDelimiter;
     const std::string& code = fItems[k];
     if (NeedsQuotes(code, fDelimiter)) {
-      fText += '"';
-      fText += ReplaceAll(code, "\"", "\"\"");
-      fText += '"';
+      text += '"';
+      text += ReplaceAll(code, "\"", "\"\"");
+      text += '"';
     } else {
-      fText += code;
+      text += code;
     }
   }
+  // Every period has its bases, and a whole employer has only a few texts of
+  // them: each thread's readers share one text per value. The pool stays
+  // small, and values past it are kept unshared.
+  static thread_local TSharedTextPool pool(kSharedBasesTexts);
+  fText = pool.Get(text);
 }
 
 void TCodeSet::Changed() {
   RebuildText();
-  if (fQuiet == 0 && fOnChange) fOnChange();
+  if (fQuiet == 0) OnChange();
 }
 
 bool TBases::Add(std::string_view code) { return TCodeSet::Add(ReplaceByClassifier(code)); }

@@ -2,10 +2,11 @@
 // position, and the sets of working-conditions codes the checks build.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/shared_text.h"
 
 namespace morvel {
 
@@ -15,9 +16,8 @@ namespace morvel {
 // quotes with inner quotes doubled) is what callers compare and print, and it is
 // compared very often, so it is kept ready after every change.
 //
-// Copying a set copies its codes, never its change handler: the handler belongs
-// to the owner of the target, and a copied handler would call back into the
-// object the source belongs to.
+// A set that must tell its owner of changes overrides OnChange; copying a set
+// copies its codes only, and the target tells its own owner.
 class TCodeSet {
  public:
   explicit TCodeSet(char delimiter = ',') : fDelimiter(delimiter) {}
@@ -45,16 +45,16 @@ class TCodeSet {
   bool Contains(std::string_view code) const { return IndexOf(code) >= 0; }
 
   char Delimiter() const { return fDelimiter; }
-  const std::string& DelimitedText() const { return fText; }
+  const std::string& DelimitedText() const { return fText.str(); }
   // Replaces the contents with the codes of `text`, each through Add. Codes are
   // separated by the delimiter or by blanks; a code in double quotes may hold
   // both. Empty codes are dropped: an empty code is never a basis.
   void SetDelimitedText(std::string_view text);
 
-  // Runs after every change of the contents.
-  void SetOnChange(std::function<void()> handler) { fOnChange = std::move(handler); }
-
  protected:
+  // Runs after every change of the contents.
+  virtual void OnChange() {}
+
   bool Insert(std::string code);
   void Changed();
 
@@ -64,10 +64,11 @@ class TCodeSet {
   void RebuildText();
 
   char fDelimiter;
-  std::vector<std::string> fItems;
-  std::string fText;
-  std::function<void()> fOnChange;
   int fQuiet = 0;  // >0 while one operation makes several changes
+  std::vector<std::string> fItems;
+  // Mostly one code, or the same few codes in every piece of one period: shared
+  // by the copies.
+  TSharedText fText;
 };
 
 // The preferential basis codes of a period or position. Adding a code first

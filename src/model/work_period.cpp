@@ -44,9 +44,9 @@ bool TerritoryConditionsAgree(std::string_view own, std::string_view given) {
   return ownCountryside ? given.empty() : own.empty();
 }
 
-TWorkPeriod::TWorkPeriod() : AddPdData(this) {
-  Bases.SetOnChange([this] { BasesChanged(); });
-}
+TWorkPeriod::TWorkPeriod() : AddPdData(this), Bases(*this) {}
+
+void TPeriodBases::OnChange() { fPeriod->BasesChanged(); }
 
 void TWorkPeriod::BasesChanged() {
   for (std::string_view code : FlightWorkBases) {

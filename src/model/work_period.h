@@ -11,7 +11,7 @@
 #include "base/shared_text.h"
 #include "model/add_pd_data.h"
 #include "model/bases.h"
-#include "model/node_data.h"
+#include "base/location.h"
 #include "model/result_data.h"
 
 namespace morvel {
@@ -32,6 +32,34 @@ inline constexpr std::array<std::string_view, 8> FlightWorkBases = {"САМОЛ�
 // with an empty condition on the other; any other pair agrees.
 inline constexpr std::string_view kCountrysideCondition = "СЕЛО";
 bool TerritoryConditionsAgree(std::string_view own, std::string_view given);
+
+class TWorkPeriod;
+
+// The bases of a period: a flight-work basis makes the period's rate a full one
+// whenever the codes change. It knows its period, so it is never copied whole;
+// assigning another set takes that set's codes.
+class TPeriodBases final : public TBases {
+ public:
+  explicit TPeriodBases(TWorkPeriod& period) : fPeriod(&period) {}
+  TPeriodBases(const TPeriodBases&) = delete;
+  TPeriodBases& operator=(const TPeriodBases& other) {
+    TBases::operator=(other);
+    return *this;
+  }
+  TPeriodBases& operator=(const TBases& other) {
+    TBases::operator=(other);
+    return *this;
+  }
+  TPeriodBases& operator=(TBases&& other) {
+    TBases::operator=(std::move(other));
+    return *this;
+  }
+
+ private:
+  void OnChange() override;
+
+  TWorkPeriod* fPeriod;
+};
 
 // A period is shared by the worker that owns it and by the result records that
 // refer to it; make one with std::make_shared. It is neither copied nor moved
@@ -71,6 +99,7 @@ class TWorkPeriod : public TPeriodically {
   std::string WorkTimeAsString() const;
 
  private:
+  friend class TPeriodBases;
   void BasesChanged();
 
   TSharedText FSeniorityBase;
@@ -99,14 +128,15 @@ class TWorkPeriod : public TPeriodically {
   TDate Finish = 0;
   TSharedText Profession;
   TSharedText PackDate;
-  bool Compared = false;
   TSharedText Comment;
   TSharedText Note;
   TAddPdData AddPdData;
   double Rate = 1.0;
-  bool FoundInListPositions = false;
   TSharedText AddTariff;
-  TBases Bases;  // every change runs BasesChanged
+  // The flags side by side, not each padded to a word of its own.
+  bool Compared = false;
+  bool FoundInListPositions = false;
+  TPeriodBases Bases;  // every change runs BasesChanged
 };
 
 }  // namespace morvel

@@ -11,7 +11,6 @@ TWorker::TWorker(const TWorker& other)
     : TResultData(other),
       std::enable_shared_from_this<TWorker>(),
       fFromFile(other.fFromFile),
-      fReplaced(other.fReplaced),
       PackNum(other.PackNum),
       NumInPack(other.NumInPack),
       SN(other.SN),
@@ -22,8 +21,9 @@ TWorker::TWorker(const TWorker& other)
       Surname(other.Surname),
       Name(other.Name),
       Patronymic(other.Patronymic),
-      HasAT(other.HasAT),
       CategoryCode(other.CategoryCode),
+      fReplaced(other.fReplaced),
+      HasAT(other.HasAT),
       FoundInPds(other.FoundInPds),
       IsEFS1(other.IsEFS1) {}
 

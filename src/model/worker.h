@@ -10,7 +10,7 @@
 
 #include "base/shared_text.h"
 #include "model/add_tariff_payment.h"
-#include "model/node_data.h"
+#include "base/location.h"
 #include "model/result_data.h"
 #include "model/work_period.h"
 
@@ -108,7 +108,6 @@ class TWorker : public TResultData, public std::enable_shared_from_this<TWorker>
 
   TWorkPeriodList FParsePeriods;  // the periods as read, kept after division
   TSharedText fFromFile;
-  bool fReplaced = false;
   TSharedText PackNum;
   TSharedText NumInPack;
   std::string SN;
@@ -119,15 +118,17 @@ class TWorker : public TResultData, public std::enable_shared_from_this<TWorker>
   TSharedText Surname;
   TSharedText Name;
   TSharedText Patronymic;
-  bool HasAT = false;
   TWorkPeriodList WorkPeriods;
-  bool HasLgotBasis = false;
   TSharedText CategoryCode;
   TAddTariffPaymentList AddTariffPayments;
   TWorkPeriodList MergedWorkPeriods;
+  std::vector<TPeriodically> Periodicals;
+  // The flags side by side, not each padded to a word of its own.
+  bool fReplaced = false;
+  bool HasAT = false;
+  bool HasLgotBasis = false;
   bool FoundInPds = false;
   bool IsEFS1 = false;
-  std::vector<TPeriodically> Periodicals;
 };
 
 }  // namespace morvel

@@ -13,6 +13,7 @@
 #include "records/pack_names.h"
 #include "records/reading.h"
 #include "xml/node_access.h"
+#include "xml/node_path.h"
 
 namespace morvel {
 namespace {
@@ -78,7 +79,7 @@ void TPack::ReadTerritorialConditions(const std::shared_ptr<TWorkPeriod>& X, con
   X->TerritoryCondition = fTexts.Get(code->text());
   if (TMyNode* coeff = territory->SelectSingleNode(n.territoryCoeff)) X->TerritoryCoeff = coeff->text();
   if (!X->TerritoryCondition.empty()) {
-    X->TerrNodeData = TNodeData(*territory);
+    X->TerrNodeData = LocationOf(*territory);
     FTerrCodes.push_back(std::make_unique<TTerrCodeData>(X, person));
   }
 }
@@ -99,7 +100,7 @@ void TPack::ReadLgotEntry(bool& Season, bool& UIK, const std::shared_ptr<TWorkPe
     // A share that is missing or no number counts as no rate at all.
     X->Rate = 0;
     if (TMyNode* rate = longService->SelectSingleNode(n.rateShare)) {
-      X->RateNodeData = TNodeData(*rate);
+      X->RateNodeData = LocationOf(*rate);
       double value = 0;
       if (reading::TryParsePointNumber(rate->text(), value)) X->Rate = value;
     }
@@ -110,7 +111,7 @@ void TPack::ReadLgotEntry(bool& Season, bool& UIK, const std::shared_ptr<TWorkPe
     }
     if (vlBasis == "27-15") {
       if (TMyNode* calendar = longService->SelectSingleNode(n.calendarOutput)) {
-        X->FactNodeData = TNodeData(*calendar);
+        X->FactNodeData = LocationOf(*calendar);
         if (TMyNode* months = calendar->SelectSingleNode(n.allMonths)) X->Months = months->text();
         if (TMyNode* days = calendar->SelectSingleNode(n.allDays)) X->Days = days->text();
       }
@@ -150,12 +151,12 @@ void TPack::ReadHoursOutput(std::string_view vlBasis, TWorkPeriod& X, TMyNode& l
   const TPackNames& n = *fNames;
   TMyNode* output = longService.SelectSingleNode(n.hoursOutput);
   if (output == nullptr) return;
-  X.FactNodeData = TNodeData(*output);
+  X.FactNodeData = LocationOf(*output);
   if (TMyNode* hours = output->SelectSingleNode(n.hours)) {
     if (IsOneOf(vlBasis, kHoursAsText)) {
       X.Hours = hours->text();
     } else {
-      X.PDRKHoursNodeData = TNodeData(*output);
+      X.PDRKHoursNodeData = LocationOf(*output);
       X.PDRKHours = reading::ParsePointNumber(hours->text());
     }
   }
@@ -163,7 +164,7 @@ void TPack::ReadHoursOutput(std::string_view vlBasis, TWorkPeriod& X, TMyNode& l
     if (MinutesAsText(vlBasis)) {
       X.Minutes = minutes->text();
     } else {
-      X.PDRKHoursNodeData = TNodeData(*output);
+      X.PDRKHoursNodeData = LocationOf(*output);
       X.PDRKMinutes = reading::ParsePointNumber(minutes->text());
     }
   }
@@ -188,20 +189,20 @@ void TPack::ReadSeniority(bool& Season, bool& UIK, TWorkPeriod& X, TMyNode& E) c
   TMyNode* seniority = E.SelectSingleNode(n.seniority);
   if (seniority == nullptr) return;
   if (TMyNode* basis = seniority->SelectSingleNode(n.seniorityBasis)) {
-    X.SeniorityNodeData = TNodeData(*basis);
+    X.SeniorityNodeData = LocationOf(*basis);
     X.SetSeniorityBase(basis->text());
     if (basis->text() == "СЕЗОН") Season = true;
     if (basis->text() == "УИК104") UIK = true;
   }
   if (TMyNode* calendar = seniority->SelectSingleNode(n.calendarOutput)) {
-    X.FactNodeData = TNodeData(*calendar);
+    X.FactNodeData = LocationOf(*calendar);
     const std::string_view months = TextOf(calendar, n.allMonths);
     const std::string_view days = TextOf(calendar, n.allDays);
     if (!months.empty()) X.Months = months;
     if (!days.empty()) X.Days = days;
   }
   if (TMyNode* hoursOutput = seniority->SelectSingleNode(n.hoursOutput)) {
-    X.FactNodeData = TNodeData(*hoursOutput);
+    X.FactNodeData = LocationOf(*hoursOutput);
     const std::string_view hours = TextOf(hoursOutput, n.hours);
     const std::string_view minutes = TextOf(hoursOutput, n.minutes);
     if (!hours.empty()) X.Hours = hours;
@@ -237,7 +238,7 @@ void TPack::ReadAddTariffPayments(TMyNode& personNode, TPDType form, TWorker& pe
       return;
     }
     const TMyNodeList& rows = personNode.SelectNodes(*rowName);
-    person.PaymentsNodeData = TNodeData(*rows.front());
+    person.PaymentsNodeData = LocationOf(*rows.front());
 
     // The total row of a reporting period may come before or after its month
     // rows; its payments belong to the person once a month row shows that the

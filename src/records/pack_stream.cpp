@@ -82,7 +82,7 @@ void TPackStream::Started(TMyTreeBuilder& tree, TMyNode& /*element*/) {
   // Starting an element is what gives an earlier sibling of its name a number.
   if (tree.Renumbered()) fRenumbered = true;
   // A second element of a name gives the first its number.
-  if (!fWaiting.empty()) ReadWaiting(tree);
+  if (!fWaiting.Empty()) ReadWaiting(tree);
 }
 
 void TPackStream::Closed(TMyTreeBuilder& tree, TMyNode& element) {
@@ -91,9 +91,9 @@ void TPackStream::Closed(TMyTreeBuilder& tree, TMyNode& element) {
     return;
   }
   if (!fPack) return;
-  if (IsOutermostPerson(element, PersonName(element.Document()))) fWaiting.push_back(&element);
+  if (IsOutermostPerson(element, PersonName(element.Document()))) fWaiting.Add(element);
   // Closing the parent of a waiting person settles its number too.
-  if (!fWaiting.empty()) ReadWaiting(tree);
+  if (!fWaiting.Empty()) ReadWaiting(tree);
 }
 
 void TPackStream::TryDecide(TMyTreeBuilder& tree) {
@@ -126,35 +126,23 @@ void TPackStream::TryDecide(TMyTreeBuilder& tree) {
       const std::uint32_t person = PersonName(doc);
       if (person != TMyNode::kNoName) {
         for (TMyNode* element : root->GetElementsByTagName(fPersonName)) {
-          if (IsOutermostPerson(*element, person) && !tree.IsOpen(*element)) fWaiting.push_back(element);
+          if (IsOutermostPerson(*element, person) && !tree.IsOpen(*element)) fWaiting.Add(*element);
         }
       }
     }
   }
   doc.ClearUnsettled();
   tree.EndReading();
-  if (!fWaiting.empty()) ReadWaiting(tree);
+  if (!fWaiting.Empty()) ReadWaiting(tree);
 }
 
 void TPackStream::ReadWaiting(TMyTreeBuilder& tree) {
-  while (!fWaiting.empty()) {
-    TMyNode& person = *fWaiting.front();
-    // The first of its name among its siblings is numbered only when a second
-    // one starts; until then, or until its parent closes, its path is not known.
-    if (person.NodeNumber == 0 && tree.IsOpen(*person.parent())) return;
-    fWaiting.pop_front();
-    ReadPersonAndInner(&tree, person);
-  }
+  fWaiting.ReadKnown(tree, [this](TMyNode& person) { ReadPersonAndInner(person); });
 }
 
-void TPackStream::ReadPersonAndInner(TMyTreeBuilder* tree, TMyNode& person) {
+void TPackStream::ReadPersonAndInner(TMyNode& person) {
   fPack->ReadPerson(person, fCount++, fSearchYear);
   for (TMyNode* inner : person.GetElementsByTagName(fPersonName)) fPack->ReadPerson(*inner, fCount++, fSearchYear);
-  fLastRead = &person;
-  if (tree != nullptr) {
-    tree->NotePathsTaken(person);
-    tree->DropDescendants(person);
-  }
 }
 
 void TPackStream::ReadRest(TMyNode* root) {
@@ -162,14 +150,14 @@ void TPackStream::ReadRest(TMyNode* root) {
   // end of the file closed, and those still waiting for their numbers.
   const TMyNodeList persons = root->GetElementsByTagName(fPersonName);
   std::size_t from = 0;
-  if (fLastRead != nullptr) {
+  if (const TMyNode* lastRead = fWaiting.LastRead()) {
     for (std::size_t i = persons.size(); i-- > 0;) {
-      if (persons[i] == fLastRead) {
+      if (persons[i] == lastRead) {
         from = i + 1;
         break;
       }
     }
-    while (from < persons.size() && IsInside(persons[from], fLastRead)) ++from;
+    while (from < persons.size() && IsInside(persons[from], lastRead)) ++from;
   }
   for (std::size_t i = from; i < persons.size(); ++i) fPack->ReadPerson(*persons[i], fCount++, fSearchYear);
 }

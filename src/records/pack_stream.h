@@ -14,7 +14,6 @@
 // that (Confirm), the caller reads the file whole instead.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 #include "records/pack.h"
 #include "xml/my_node.h"
 #include "xml/my_parser.h"
+#include "xml/record_queue.h"
 
 namespace morvel {
 
@@ -67,7 +67,7 @@ class TPackStream : private TMyTreeWatcher {
   bool IsOutermostPerson(const TMyNode& element, std::uint32_t person) const;
   // Reads the persons waiting whose numbers are known, in document order.
   void ReadWaiting(TMyTreeBuilder& tree);
-  void ReadPersonAndInner(TMyTreeBuilder* tree, TMyNode& person);
+  void ReadPersonAndInner(TMyNode& person);
   void ReadRest(TMyNode* root);
 
   std::string fRegNum;
@@ -83,8 +83,7 @@ class TPackStream : private TMyTreeWatcher {
   std::unique_ptr<TPack> fPack;              // the persons, while the pack's number is pending
   std::string fPersonName;
   std::uint32_t fPersonNumber = TMyNode::kNoName;
-  std::deque<TMyNode*> fWaiting;  // closed person elements not yet read
-  TMyNode* fLastRead = nullptr;   // the last outermost person element read
+  TRecordQueue fWaiting;  // closed outermost person elements not yet read
   int fCount = 0;                 // person elements read
   bool fRenumbered = false;
   std::unique_ptr<TLogCapture> fPersonLog;  // what reading the persons logged

@@ -10,6 +10,7 @@
 #include "records/pack_names.h"
 #include "records/reading.h"
 #include "xml/node_access.h"
+#include "xml/node_path.h"
 
 namespace morvel {
 namespace {
@@ -125,10 +126,10 @@ void TPack::ReadPerson(TMyNode& personNode, int index, int SearchYear) {
 
 void TPack::InitWorker(TMyNode& WorkerDataNode, int Number, const TSharedText& PackNum, TWorker& worker) {
   const TPackNames& n = Names();
-  worker.NodeData = TNodeData(WorkerDataNode);
+  worker.NodeData = LocationOf(WorkerDataNode);
   worker.PaymentsNodeData = worker.NodeData;
   TMyNode& fullName = NeedChild(WorkerDataNode, n.fullName);
-  worker.FullNameNodeData = TNodeData(fullName);
+  worker.FullNameNodeData = LocationOf(fullName);
   worker.Surname = fTexts.Get(UpperCase(NeedChild(fullName, n.surname).text()));
   worker.Name = fTexts.Get(UpperCase(NeedChild(fullName, n.name).text()));
   if (TMyNode* patronymic = FirstDescendant(&fullName, n.patronymic)) {
@@ -176,7 +177,7 @@ TMyNode& TPack::EntryElement(TMyNode& entry) {
 void TPack::ReadWorkPeriod(TMyNode& element, const TPeriodically& blockPeriod, const std::shared_ptr<TWorker>& person,
                            std::vector<std::unique_ptr<TAddPdDataWarning>>& kept) {
   const TPackNames& n = Names();
-  const TNodeData where(element);
+  const TNodeData where = LocationOf(element);
 
   auto P = std::make_shared<TWorkPeriod>();
   P->Year = blockPeriod.Year;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "model/node_data.h"
+#include "base/location.h"
 #include "results/line_writer.h"
 
 namespace morvel {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/add_tariff_payment.h"
-#include "model/node_data.h"
+#include "base/location.h"
 #include "model/position.h"
 #include "model/work_period.h"
 #include "model/worker.h"

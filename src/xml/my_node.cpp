@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/location.h"
+#include "xml/node_path.h"
+
 namespace morvel {
 namespace {
 
@@ -303,16 +306,12 @@ std::vector<TMyNode*> TMyNode::ChildNodes() const {
   return children;
 }
 
-void AppendXPathStep(std::string& path, std::string_view name, int number) {
-  path += '/';
-  path += name;
-  if (number != 0) {
-    char digits[16];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-    path += '[';
-    if (error == std::errc()) path.append(digits, static_cast<std::size_t>(end - digits));
-    path += ']';
-  }
+bool TMyNode::MayBeRenumbered() const {
+  if (NodeNumber != 0 || fParent == kNone) return false;
+  // An open element covers none of its children until it closes (see
+  // TMyTreeBuilder::End), except while it is read before it does.
+  const TMyNode& up = *fDoc->NodeAt(fParent);
+  return up.fEnd <= fOrder || up.OpenWhileRead();
 }
 
 std::string TMyNode::GetXPath() const {
@@ -418,7 +417,11 @@ TMyNode* TMyTreeBuilder::Start(std::uint32_t name, int line, std::span<const TAt
     TMyNode& sibling = *doc.NodeAt(previous);
     if (sibling.NodeNumber == 0) {
       sibling.NodeNumber = 1;
-      if (std::find(fPathsTaken.begin(), fPathsTaken.end(), previous) != fPathsTaken.end()) fRenumbered = true;
+      // Paths taken below it are given the number where they can all be reached.
+      if (std::find(fPathsTaken.begin(), fPathsTaken.end(), previous) != fPathsTaken.end() &&
+          !RenumberTakenPaths(sibling, 1)) {
+        fRenumbered = true;
+      }
     }
     node.NodeNumber = sibling.NodeNumber + 1;
   }
@@ -517,6 +520,13 @@ void TMyTreeBuilder::NotePathsTaken(const TMyNode& element) {
     if (std::find(fPathsTaken.begin(), fPathsTaken.end(), up->fOrder) != fPathsTaken.end()) break;
     fPathsTaken.push_back(up->fOrder);
   }
+}
+
+void TMyTreeBuilder::NotePathsTakenBelow(const TMyNode& element) {
+  if (std::find(fPathsTaken.begin(), fPathsTaken.end(), element.fOrder) == fPathsTaken.end()) {
+    fPathsTaken.push_back(element.fOrder);
+  }
+  NotePathsTaken(element);
 }
 
 TMyTree TMyTreeBuilder::Finish() {

@@ -148,6 +148,10 @@ class TMyNode {
   std::vector<TMyNode*> ChildNodes() const;
   // Location path such as /R/ЗЛ[2].
   std::string GetXPath() const;
+  // While the document is built: the element has no number among same-named
+  // siblings yet, and its parent is open, so a second one may still start and
+  // give it one.
+  bool MayBeRenumbered() const;
 
   const TMyDocument& Document() const { return *fDoc; }
 
@@ -200,10 +204,6 @@ TMyTree LoadXMLTree(const std::string& fileName);
 // Reads a document held in memory, as LoadXMLTree reads a file (or, with
 // `requireComplete`, as it reads a fetched answer). Never raises.
 TMyTree ParseXMLText(std::string_view bytes, bool requireComplete = false);
-
-// One step of a location path: "/name", and "[number]" for one of several
-// siblings of that name (number 0: an only child).
-void AppendXPathStep(std::string& path, std::string_view name, int number);
 
 // The storage of one tree; reached through any of its nodes.
 class TMyDocument {
@@ -351,6 +351,8 @@ class TMyTreeBuilder {
   // its ancestors later get a number among same-named siblings (which it gets
   // only when a second one starts), those paths are wrong; Renumbered says so.
   void NotePathsTaken(const TMyNode& element);
+  // The same for paths taken below `element` itself: it too may get a number.
+  void NotePathsTakenBelow(const TMyNode& element);
   bool Renumbered() const { return fRenumbered; }
 
   TMyNode* Open() const { return fOpen.empty() ? nullptr : fDoc->NodeAt(fOpen.back()); }

@@ -19,6 +19,7 @@
 
 #include "base/platform.h"
 #include "xml/http_get.h"
+#include "xml/kept_answer.h"
 #include "xml/quiet_libxml.h"
 
 namespace morvel {
@@ -352,7 +353,7 @@ int TMyParser::ReadingOptions(bool utf8Mark) {
 // curl receives it, so that the body is never held whole beside its tree.
 class TMyParser::TAnswerReader : public THttpBodyReader {
  public:
-  TAnswerReader() { SetUpHandlers(fSax); }
+  explicit TAnswerReader(TMyTreeWatcher* watcher) : fWatcher(watcher) { SetUpHandlers(fSax); }
   ~TAnswerReader() override {
     if (fCtxt == nullptr) return;
     if (fCtxt->myDoc != nullptr) xmlFreeDoc(fCtxt->myDoc);
@@ -395,7 +396,7 @@ class TMyParser::TAnswerReader : public THttpBodyReader {
       fFailed = true;
       return;
     }
-    fBuilder = std::make_unique<TBuilder>(fCtxt, fSource, nullptr);
+    fBuilder = std::make_unique<TBuilder>(fCtxt, fSource, fWatcher);
     fCtxt->_private = fBuilder.get();
     fSource.memory = fHead;
     xmlCtxtUseOptions(fCtxt, ReadingOptions(fSource.StartsWithUtf8Mark()));
@@ -417,6 +418,7 @@ class TMyParser::TAnswerReader : public THttpBodyReader {
     }
   }
 
+  TMyTreeWatcher* fWatcher;
   xmlSAXHandler fSax;
   xmlParserCtxtPtr fCtxt = nullptr;
   TSource fSource;  // counts the bytes read, for the guard against entity expansion
@@ -425,10 +427,24 @@ class TMyParser::TAnswerReader : public THttpBodyReader {
   bool fFailed = false;
 };
 
-TMyTree TMyParser::Fetch(const std::string& address) {
+TMyTree TMyParser::Fetch(const std::string& address, TMyTreeWatcher* watcher, THttpBodyReader* copy) {
   const TQuietLibxml quiet;
-  TAnswerReader reader;
-  if (!HttpGetInto(address, reader)) return nullptr;
+  TAnswerReader reader(watcher);
+  // The copy, when asked for, takes each piece as the reader does.
+  class TCopying : public THttpBodyReader {
+   public:
+    TCopying(THttpBodyReader* copy, THttpBodyReader& reader) : fCopy(copy), fReader(reader) {}
+    void Take(const char* data, std::size_t size) override {
+      if (fCopy != nullptr) fCopy->Take(data, size);
+      fReader.Take(data, size);
+    }
+
+   private:
+    THttpBodyReader* fCopy;
+    THttpBodyReader& fReader;
+  };
+  TCopying copying(copy, reader);
+  if (!HttpGetInto(address, copying)) return nullptr;
   // A server answer cut off in the middle would otherwise pass for an answer
   // that holds fewer positions or persons; it is no document at all.
   TMyTree root = reader.Finish();
@@ -480,8 +496,20 @@ TMyTree TMyParser::parse(const std::string& fileName) {
   }
 }
 
-TMyTree TMyParser::parseWatched(const std::string& fileName, TMyTreeWatcher& watcher) {
+TMyTree TMyParser::parseKept(TKeptAnswer& answer) {
   try {
+    const TQuietLibxml quiet;
+    TAnswerReader reader(nullptr);
+    if (!answer.Replay(reader)) return nullptr;
+    return reader.Finish();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+TMyTree TMyParser::parseWatched(const std::string& fileName, TMyTreeWatcher& watcher, THttpBodyReader* answerCopy) {
+  try {
+    if (fileName.find("http://") != std::string::npos) return Fetch(fileName, &watcher, answerCopy);
     TSource source;
     source.file.open(PathFromUtf8(fileName), std::ios::binary);
     if (!source.file) return nullptr;

@@ -13,6 +13,9 @@ struct _xmlSAXHandler;
 
 namespace morvel {
 
+class THttpBodyReader;
+class TKeptAnswer;
+
 // Told about the elements of a document as they are read, so that a reader can
 // go through the document record by record while it is being built (see
 // TMyTreeBuilder::BeginReading and DropDescendants). It must not raise.
@@ -37,9 +40,15 @@ class TMyParser {
   // request or a broken file ends the reading with the tree built so far; a fetched
   // document that is not complete and well-formed gives none. Never raises.
   TMyTree parse(const std::string& fileName);
-  // Reads a file as parse does, telling `watcher` about every element as it
-  // comes. Never raises.
-  TMyTree parseWatched(const std::string& fileName, TMyTreeWatcher& watcher);
+  // Reads a document as parse does, telling `watcher` about every element as
+  // it comes (for a fetched answer, as its pieces arrive). Never raises.
+  // With `answerCopy`, a fetched answer's body is handed to it as well, piece
+  // by piece as it arrives.
+  TMyTree parseWatched(const std::string& fileName, TMyTreeWatcher& watcher,
+                       THttpBodyReader* answerCopy = nullptr);
+  // Reads a kept answer again as its fetch read it: nullptr when it cannot be
+  // read back or is no complete document. Never raises.
+  TMyTree parseKept(TKeptAnswer& answer);
   // Reads a document held in memory; with `requireComplete` only a document read to
   // the end of its root element gives a tree, as for a fetched answer. Never raises.
   TMyTree parseText(std::string_view bytes, bool requireComplete);
@@ -56,7 +65,7 @@ class TMyParser {
   TMyTree Run(TSource& source, bool requireComplete, TMyTreeWatcher* watcher = nullptr);
   // Fetches the address and reads its answer as it arrives; nullptr when the
   // request fails or the answer is no complete document.
-  TMyTree Fetch(const std::string& address);
+  TMyTree Fetch(const std::string& address, TMyTreeWatcher* watcher = nullptr, THttpBodyReader* copy = nullptr);
 
   _xmlParserCtxt* saxParser = nullptr;  // the reader; set only while parse runs
 };

@@ -239,6 +239,48 @@ TEST_F(PipelineTest, CleanPackAndMatchingListGiveCodeZeroAndNoErrors) {
   EXPECT_FALSE(fs::exists(dataFolder / "Temp")) << "the run's own folder goes with the run";
 }
 
+// The List server's answer is read while it arrives; where its order defeats
+// that reading (a season of the enterprise after its first subdivision, which
+// counts for the subdivisions already read), the same answer is read whole
+// again from the copy the run kept: one request, and the protocol of the
+// season before the subdivision (read on the way, trusted); the copy goes with
+// the run's folder.
+TEST_F(PipelineTest, AnAnswerTheWayReadingCannotTrustIsReadWholeWithoutASecondRequest) {
+  const std::string list = test::ReadFile(test::TestData("pipeline/lists/perech-099-009-000001-2019.xml"));
+  const std::string season = "<ОтопительныйСезон ДатаНач=\"15.09.2019\" ДатаКон=\"15.05.2020\"/>\n";
+  const std::string subdivisionStart = "    <Подразделение ";
+  const std::string subdivisionEnd = "</Подразделение>\n";
+  ASSERT_NE(list.find(subdivisionStart), std::string::npos);
+  ASSERT_NE(list.find(subdivisionEnd), std::string::npos);
+  std::string before = list;
+  before.insert(before.find(subdivisionStart), season);
+  std::string late = list;
+  late.insert(late.find(subdivisionEnd) + subdivisionEnd.size(), season);
+  fs::copy(test::TestData("pipeline/clean/is"), isFolder);
+  std::string first;
+  for (const auto& [what, bytes] : {std::pair{"season first", before}, std::pair{"season late", late}}) {
+    SCOPED_TRACE(what);
+    fs::remove_all(listFolder);
+    fs::create_directories(listFolder);
+    fs::remove(work / "requests.log");
+    AddList("perech.xml", bytes);
+    const test::ProcessResult r = RunWithServer();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // The season counts: the protocol warns of its end.
+    const std::string protocol = Protocol();
+    EXPECT_NE(protocol.find("1-го отопитель"), std::string::npos);
+    if (first.empty()) {
+      first = protocol;
+    } else {
+      EXPECT_TRUE(protocol == first) << "the late season's protocol differs from the whole reading's";
+    }
+    EXPECT_EQ(test::ReadFile(work / "requests.log"),
+              "GET /list4/GetList?user=&pass=&regNum=099-009-000001&year=2019&quarter=4\n");
+    EXPECT_FALSE(fs::exists(dataFolder / "Temp")) << "the kept answer goes with the run's folder";
+    for (const auto& e : fs::directory_iterator(reportFolder)) fs::remove(e.path());
+  }
+}
+
 TEST_F(PipelineTest, EmptyFolderGivesTheShortProtocolOfCodeTen) {
   WriteConfig(1);
   const test::ProcessResult r = Run({"/bpi", "099-009-000001"});

@@ -290,6 +290,40 @@ TEST_F(SearcherTest, TheLaterOfTwoListFilesIsTheSetsList) {
   EXPECT_EQ(s->fSets[0]->List()->fPeriod, 4);
 }
 
+// A List file whose order defeats the reading on the way (a season of the
+// enterprise after its first subdivision, which counts for the subdivisions
+// read before) is read again whole: the person read on the way before the
+// season came keeps the period it had in the file.
+TEST_F(SearcherTest, AListFileTheWayReadingCannotTrustKeepsItsPersonsPeriods) {
+  test::WriteFile(is / "pack.xml", PackXml(gen::TGenForm::szvStag, 2019));
+  const std::string names =
+      "<ПоименныйСписок><Работник СтраховойНомер=\"112-233-445 95\" Фамилия=\"Сидоров\" Имя=\"Олег\">"
+      "<ПериодРаботы ДатаНач=\"01.10.2019\" ДатаКон=\"31.12.2019\"><ОснованиеЛьготы>27-1</ОснованиеЛьготы>"
+      "<Ставка>1</Ставка></ПериодРаботы></Работник></ПоименныйСписок>\n";
+  const std::string season = "<ОтопительныйСезон ДатаНач=\"15.09.2019\" ДатаКон=\"15.05.2020\"/>\n";
+  const std::string subdivisionStart = "<Подразделение Номер=\"1\">\n";
+  const std::string subdivisionEnd = "</Подразделение>\n";
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "season late" : "season first");
+    std::string xml = ListXml(2019, "12");
+    ASSERT_NE(xml.find(subdivisionEnd), std::string::npos);
+    xml.insert(xml.find(subdivisionStart) + subdivisionStart.size(), names);
+    if (late) {
+      xml.insert(xml.find(subdivisionEnd) + subdivisionEnd.size(), season);
+    } else {
+      xml.insert(xml.find(subdivisionStart), season);
+    }
+    test::WriteFile(lists / "list.xml", xml);
+    auto s = Search();
+    ASSERT_EQ(s->fSets.size(), 1u);
+    const TTheList* list = s->fSets[0]->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->fWorkers.size(), 1u);
+    const TWorker& person = *list->fWorkers[0];
+    EXPECT_EQ(person.WorkPeriods.size() + person.FParsePeriods.size(), 1u) << "the period was let go with the tree";
+  }
+}
+
 TEST_F(SearcherTest, TheFormatCheckRejectsAListAndPassesItsWrappedNeighbour) {
   Settings().FCheckPerFormat = true;
   test::WriteFile(is / "pack.xml", PackXml(gen::TGenForm::szvStag, 2019));

@@ -82,6 +82,49 @@ TEST_F(AddPdDataTest, DetailsNameThePeriod) {
             "01.02.2020 - 15.02.2020 (ВРНЕТРУД), 01.02.2020 - 15.02.2020 (ДЕКРЕТ)");
 }
 
+// A classifier longer than the flags a period keeps inline: flags on both
+// sides of the 64th entry are set, compared, merged and copied alike, also
+// between data made under classifiers of different lengths.
+TEST(AddPdDataLongClassifierTest, FlagsPastTheSixtyFourthEntryWorkAsTheFirst) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 70; ++i) names.push_back("КОД" + std::to_string(i));
+  TClassifiers c;
+  c.Add(TClassifierType::ctAddPdData, names);
+  TClassifiersScope scope{c};
+  TAddPdData a(nullptr);
+  TAddPdData b(nullptr);
+  EXPECT_EQ(a.Length(), 70);
+  EXPECT_FALSE(a.HasData());
+  EXPECT_TRUE(a.Set("КОД66"));
+  EXPECT_TRUE(a.HasData());
+  EXPECT_TRUE(a.ValueByIndex(66));
+  EXPECT_FALSE(a.ValueByIndex(2));
+  EXPECT_FALSE(a.ValueByIndex(70));
+  EXPECT_FALSE(a.Equals(b));
+  EXPECT_TRUE(b.Set("КОД2"));
+  b.Merge(a);
+  EXPECT_EQ(b.ToString(), "КОД2, КОД66");
+  a = b;
+  EXPECT_TRUE(a.Equals(b));
+  EXPECT_EQ(a.ToString(), "КОД2, КОД66");
+
+  TClassifiers shortOne;
+  shortOne.Add(TClassifierType::ctAddPdData, {"КОД0", "КОД1", "КОД2"});
+  TClassifiersScope shortScope{shortOne};
+  TAddPdData small(nullptr);
+  EXPECT_EQ(small.Length(), 3);
+  EXPECT_FALSE(small.Equals(b));  // a flag past the short one's end is set
+  small = b;
+  EXPECT_EQ(small.Length(), 70);
+  EXPECT_TRUE(small.Equals(b));
+  EXPECT_TRUE(small.ValueByIndex(66));
+  const TAddPdData empty(nullptr);
+  b = empty;  // back to the short classifier's flags, none set
+  EXPECT_EQ(b.Length(), 3);
+  EXPECT_FALSE(b.HasData());
+  EXPECT_FALSE(b.ValueByIndex(66));
+}
+
 TEST(AddPdDataNoClassifierTest, WithoutAClassifierThereAreNoFlags) {
   TAddPdData d(nullptr);
   EXPECT_EQ(d.Length(), 0);

@@ -89,10 +89,20 @@ TEST(BasesTest, AddReplacesOutdatedCodesButCopyingKeepsThem) {
   EXPECT_EQ(ReplaceByClassifier("X1"), "X1");
 }
 
+// A set that tells its owner of changes, as a period's bases do.
+class TCountingBases : public TBases {
+ public:
+  explicit TCountingBases(int& calls) : fCalls(calls) {}
+  using TBases::operator=;
+
+ private:
+  void OnChange() override { ++fCalls; }
+  int& fCalls;
+};
+
 TEST(BasesTest, ChangeHandlerStaysWithItsOwner) {
   int calls = 0;
-  TBases owned;
-  owned.SetOnChange([&] { ++calls; });
+  TCountingBases owned(calls);
   owned.Add("А");
   EXPECT_EQ(calls, 1);
   owned.Add("А");  // ignored duplicate: no change

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "model/node_data.h"
+#include "base/location.h"
 #include "model/work_period.h"
 #include "support/test_support.h"
 #include "xml/my_node.h"
+#include "xml/node_path.h"
 
 namespace morvel {
 namespace {
@@ -19,8 +20,8 @@ TEST(NodeDataTest, TakesThePathAndLineOfAnElement) {
   ASSERT_NE(period, nullptr);
 
   auto p = std::make_shared<TWorkPeriod>();
-  p->NodeData = TNodeData(*period);
-  p->RateNodeData = TNodeData(*person);
+  p->NodeData = LocationOf(*period);
+  p->RateNodeData = LocationOf(*person);
   const std::string path = period->GetXPath();
   const int line = period->LineNumber;
   root.reset();  // the location outlives its document
@@ -58,7 +59,7 @@ TEST(NodeDataTest, PathsAgreeWithTheTreeInAnyOrderAndAcrossDocuments) {
   std::vector<std::pair<TNodeData, std::string>> made;
   auto take = [&made](const TMyTree& tree, std::uint32_t order) {
     const TMyNode* element = tree->Document().NodeAt(order % tree->Document().NodeCount());
-    made.emplace_back(TNodeData(*element), element->GetXPath());
+    made.emplace_back(LocationOf(*element), element->GetXPath());
   };
   const std::uint32_t na = a->Document().NodeCount();
   for (std::uint32_t i = 0; i < na; ++i) take(a, i);

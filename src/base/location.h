@@ -1,5 +1,7 @@
 // Where an element stood in its source document, kept so that the protocol can
-// point at the data behind a finding after the document itself is gone.
+// point at the data behind a finding after the document itself is gone. Nothing
+// here knows the element tree: the readers make locations from their elements
+// (xml/node_path.h).
 #pragma once
 
 #include <cstdint>
@@ -7,10 +9,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/counted_ref.h"
-#include "xml/my_node.h"
 
 namespace morvel {
 
@@ -43,6 +45,18 @@ class TXPathText {
     return path;
   }
 
+  // Gives the last step of this path another number, for every path that
+  // continues it: a reader takes paths while the document arrives, and an
+  // element learns that it is the first of several of its name only when the
+  // second one starts. Only for a path made by Child; false, and nothing
+  // changed, for any other. A continuation written out before keeps its old
+  // text: a caller renumbers only when Written() has not moved since it took
+  // the paths.
+  bool Renumber(int number) const;
+  // How many texts of paths made by Child were written out so far, in this
+  // thread.
+  static std::uint64_t Written();
+
   const std::string& str() const {
     static const std::string empty;
     return fPart ? fPart->Whole() : empty;
@@ -63,39 +77,45 @@ class TXPathText {
  private:
   struct TPart;
   using TPartRef = TCountedRef<TPart>;
-  // A path given as text, or one step of a path made from elements.
+  // A path given as text, or one step of a path made from elements. A large
+  // employer has millions of steps, so what few of them hold (the names a
+  // path's first step keeps alive, the text of a path once written out) lies
+  // apart.
   struct TPart {
-    explicit TPart(std::string text) : whole(std::make_unique<const std::string>(std::move(text))) {}
+    struct TExtra {
+      std::shared_ptr<const TNames> ownNames;  // only in a path's first part
+      std::unique_ptr<const std::string> whole;
+    };
+
+    explicit TPart(std::string text) : extra(std::make_unique<TExtra>()) {
+      extra->whole = std::make_unique<const std::string>(std::move(text));
+    }
     TPart(TPartRef up, const std::shared_ptr<const TNames>& table, std::uint32_t name, int number)
-        : parent(std::move(up)),
-          names(parent ? parent->names : table.get()),
-          ownNames(parent ? nullptr : table),
-          name(name),
-          number(number) {}
+        : parent(std::move(up)), names(parent ? parent->names : table.get()), name(name), number(number) {
+      if (!parent) extra = std::make_unique<TExtra>(TExtra{table, nullptr});
+    }
 
     // Written out on the first request and kept.
     const std::string& Whole() const;
 
     TPartRef parent;
-    const TNames* names = nullptr;              // held by the first part of the path
-    std::shared_ptr<const TNames> ownNames;     // only in a path's first part
+    const TNames* names = nullptr;  // held by the first part of the path
     std::uint32_t name = 0;
-    int number = 0;
-    mutable std::unique_ptr<const std::string> whole;
+    mutable int number = 0;  // see Renumber
+    mutable std::unique_ptr<TExtra> extra;
   };
 
   TPartRef fPart;  // none for the empty path
 };
 
-// The path of an element, sharing the paths of its ancestors with those made
-// just before it from the same document (readers go through a document in
-// order, so the last element's ancestors are mostly the next one's).
-TXPathText PathOf(const TMyNode& element);
+// One step of a location path: "/name", and "[number]" for one of several
+// siblings of that name (number 0: an only child).
+void AppendXPathStep(std::string& path, std::string_view name, int number);
 
 class TNodeData {
  public:
   TNodeData() = default;
-  explicit TNodeData(const TMyNode& src) : fLine(src.LineNumber), fXPath(PathOf(src)) {}
+  TNodeData(int line, TXPathText path) : fLine(line), fXPath(std::move(path)) {}
   // A copy of `src`, or an empty location when there is none.
   explicit TNodeData(const TNodeData* src) {
     if (src != nullptr) *this = *src;
