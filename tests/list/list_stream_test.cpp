@@ -10,6 +10,7 @@
 
 #include "list/list_stream.h"
 #include "list/list_test_util.h"
+#include "support/test_support.h"
 #include "xml/my_parser.h"
 
 namespace morvel {
@@ -44,20 +45,6 @@ std::string Fingerprint(const TTheList& list) {
         << "\n";
   }
   return out.str();
-}
-
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::istringstream inA(a), inB(b);
-  std::string lineA, lineB;
-  for (int n = 1;; ++n) {
-    const bool moreA = static_cast<bool>(std::getline(inA, lineA));
-    const bool moreB = static_cast<bool>(std::getline(inB, lineB));
-    if (!moreA && !moreB) return "";
-    if (!moreA || !moreB || lineA != lineB) {
-      return "line " + std::to_string(n) + ":\n  whole:    " + (moreA ? lineA : "(end)") + "\n  streamed: " +
-             (moreB ? lineB : "(end)");
-    }
-  }
 }
 
 struct TShape {
@@ -125,7 +112,7 @@ class ListStreamTest : public test::ListReaderTest {
     bool streamed = false;
     const std::string whole = ReadWhole(path, shape);
     const std::string read = ReadStreamed(path, shape, streamed);
-    EXPECT_TRUE(whole == read) << what << " " << FirstDifference(whole, read);
+    EXPECT_TRUE(whole == read) << what << " " << test::FirstDifference(whole, read);
     return streamed;
   }
 
@@ -250,7 +237,7 @@ TEST_F(ListStreamTest, ManyPersonsAreReadOnTheWayAndLetGo) {
   const std::string whole = ReadWhole(path, shape);
   const std::string read = ReadStreamed(path, shape, streamed, &left);
   EXPECT_TRUE(streamed);
-  EXPECT_TRUE(whole == read) << FirstDifference(whole, read);
+  EXPECT_TRUE(whole == read) << test::FirstDifference(whole, read);
   EXPECT_LT(left, static_cast<std::uint32_t>(nodes / 3));
 }
 

@@ -10,25 +10,11 @@
 
 #include "records/pack_stream.h"
 #include "records_fixture.h"
+#include "support/test_support.h"
 #include "xml/my_parser.h"
 
 namespace morvel {
 namespace {
-
-// The first line where the two texts differ, with its number, for a short report.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::istringstream inA(a), inB(b);
-  std::string lineA, lineB;
-  for (int n = 1;; ++n) {
-    const bool moreA = static_cast<bool>(std::getline(inA, lineA));
-    const bool moreB = static_cast<bool>(std::getline(inB, lineB));
-    if (!moreA && !moreB) return "";
-    if (!moreA || !moreB || lineA != lineB) {
-      return "line " + std::to_string(n) + ":\n  whole:    " + (moreA ? lineA : "(end)") + "\n  streamed: " +
-             (moreB ? lineB : "(end)");
-    }
-  }
-}
 
 std::string Where(const TNodeData& node) { return std::to_string(node.fLine) + " " + node.fXPath.str(); }
 
@@ -111,7 +97,7 @@ class PackStreamTest : public test::RecordsTest {
     bool streamed = false;
     const std::string whole = ReadWhole(path);
     const std::string streamedText = ReadStreamed(path, streamed);
-    EXPECT_TRUE(whole == streamedText) << what << " " << FirstDifference(whole, streamedText);
+    EXPECT_TRUE(whole == streamedText) << what << " " << test::FirstDifference(whole, streamedText);
     return streamed;
   }
 

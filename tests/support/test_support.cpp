@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -93,6 +94,20 @@ std::filesystem::path FindXmllint() {
     if (std::filesystem::is_regular_file(folder / name, ec)) return folder / name;
   }
   return {};
+}
+
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream inA(a), inB(b);
+  std::string lineA, lineB;
+  for (int n = 1;; ++n) {
+    const bool moreA = static_cast<bool>(std::getline(inA, lineA));
+    const bool moreB = static_cast<bool>(std::getline(inB, lineB));
+    if (!moreA && !moreB) return "";
+    if (!moreA || !moreB || lineA != lineB) {
+      return "line " + std::to_string(n) + ":\n  whole:    " + (moreA ? lineA : "(end)") + "\n  streamed: " +
+             (moreB ? lineB : "(end)");
+    }
+  }
 }
 
 std::string ReadLogs(const std::filesystem::path& logFolder) {

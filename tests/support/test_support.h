@@ -45,6 +45,10 @@ std::filesystem::path FindXmllint();
 // empty when the folder does not exist.
 std::string ReadLogs(const std::filesystem::path& logFolder);
 
+// The first line where the whole reading's text `a` and the streamed one `b`
+// differ, with its number, for a short report; empty when they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b);
+
 // A protocol's bytes as UTF-8 text with LF breaks; fails the test on any line
 // break that is not CR LF, since the protocol is written with CR LF only.
 std::string ProtocolText(const std::string& cp1251Bytes);
