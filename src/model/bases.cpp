@@ -1,5 +1,8 @@
 #include "model/bases.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "base/text.h"
 #include "config/classifiers.h"
 
@@ -15,24 +18,18 @@ bool NeedsQuotes(std::string_view code, char delimiter) {
 
 bool IsBlank(char c) { return c != 0 && static_cast<unsigned char>(c) <= 32; }
 
-constexpr std::size_t kSharedBasesTexts = 4096;
+constexpr std::size_t kSharedSets = 4096;
 
 }  // namespace
 
-TCodeSet::TCodeSet(const TCodeSet& other)
-    : fDelimiter(other.fDelimiter), fItems(other.fItems), fText(other.fText) {}
+TCodeSet::TCodeSet(const TCodeSet& other) : fDelimiter(other.fDelimiter), fValue(other.fValue) {}
 
-TCodeSet::TCodeSet(TCodeSet&& other) noexcept
-    : fDelimiter(other.fDelimiter), fItems(std::move(other.fItems)), fText(std::move(other.fText)) {
-  other.fItems.clear();
-  other.fText.clear();
-}
+TCodeSet::TCodeSet(TCodeSet&& other) noexcept : fDelimiter(other.fDelimiter), fValue(std::move(other.fValue)) {}
 
 TCodeSet& TCodeSet::operator=(const TCodeSet& other) {
   if (this != &other) {
     fDelimiter = other.fDelimiter;
-    fItems = other.fItems;
-    fText = other.fText;
+    fValue = other.fValue;
     Changed();
   }
   return *this;
@@ -41,20 +38,27 @@ TCodeSet& TCodeSet::operator=(const TCodeSet& other) {
 TCodeSet& TCodeSet::operator=(TCodeSet&& other) {
   if (this != &other) {
     fDelimiter = other.fDelimiter;
-    fItems = std::move(other.fItems);
-    fText = std::move(other.fText);
-    other.fItems.clear();
-    other.fText.clear();
+    fValue = std::move(other.fValue);
     Changed();
   }
   return *this;
 }
 
-std::size_t TCodeSet::Find(std::string_view code, bool& found) const {
-  std::size_t lo = 0, hi = fItems.size();
+const std::vector<std::string>& TCodeSet::Items() const {
+  static const std::vector<std::string> none;
+  return fValue ? fValue->items : none;
+}
+
+const std::string& TCodeSet::DelimitedText() const {
+  static const std::string none;
+  return fValue ? fValue->text : none;
+}
+
+std::size_t TCodeSet::Find(const std::vector<std::string>& items, std::string_view code, bool& found) {
+  std::size_t lo = 0, hi = items.size();
   while (lo < hi) {
     const std::size_t mid = (lo + hi) / 2;
-    const int c = CompareTextCI(fItems[mid], code);
+    const int c = CompareTextCI(items[mid], code);
     if (c < 0) {
       lo = mid + 1;
     } else if (c > 0) {
@@ -70,33 +74,40 @@ std::size_t TCodeSet::Find(std::string_view code, bool& found) const {
 
 int TCodeSet::IndexOf(std::string_view code) const {
   bool found = false;
-  const std::size_t at = Find(code, found);
+  const std::size_t at = Find(Items(), code, found);
   return found ? static_cast<int>(at) : -1;
 }
 
-bool TCodeSet::Insert(std::string code) {
+bool TCodeSet::Insert(std::vector<std::string>& items, std::string code) {
   bool found = false;
-  const std::size_t at = Find(code, found);
+  const std::size_t at = Find(items, code, found);
   if (found) return false;
-  fItems.insert(fItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(code));
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(code));
   return true;
 }
 
 bool TCodeSet::Add(std::string_view code) {
-  if (!Insert(std::string(code))) return false;
+  bool found = false;
+  Find(Items(), code, found);
+  if (found) return false;
+  std::vector<std::string> items = Items();
+  Insert(items, std::string(code));
+  Assign(std::move(items));
   Changed();
   return true;
 }
 
 void TCodeSet::AddStrings(const TCodeSet& other) {
   if (&other == this) return;
-  for (const std::string& code : other.fItems) Insert(code);
+  std::vector<std::string> items = Items();
+  for (const std::string& code : other.Items()) Insert(items, code);
+  Assign(std::move(items));
   Changed();
 }
 
 void TCodeSet::Clear() {
-  if (fItems.empty()) return;
-  fItems.clear();
+  if (!fValue) return;
+  fValue = TValueRef();
   Changed();
 }
 
@@ -144,17 +155,21 @@ void TCodeSet::SetDelimitedText(std::string_view text) {
       explicit Quiet(int& c) : count(c) { ++count; }
       ~Quiet() { --count; }
     } quiet(fQuiet);
-    fItems.clear();
+    fValue = TValueRef();
     for (const std::string& code : codes) Add(code);
   }
   Changed();
 }
 
-void TCodeSet::RebuildText() {
+void TCodeSet::Assign(std::vector<std::string> items) {
+  if (items.empty()) {
+    fValue = TValueRef();
+    return;
+  }
   std::string text;
-  for (std::size_t k = 0; k < fItems.size(); ++k) {
+  for (std::size_t k = 0; k < items.size(); ++k) {
     if (k > 0) text += fDelimiter;
-    const std::string& code = fItems[k];
+    const std::string& code = items[k];
     if (NeedsQuotes(code, fDelimiter)) {
       text += '"';
       text += ReplaceAll(code, "\"", "\"\"");
@@ -163,15 +178,21 @@ void TCodeSet::RebuildText() {
       text += code;
     }
   }
-  // Every period has its bases, and a whole employer has only a few texts of
-  // them: each thread's readers share one text per value. The pool stays
-  // small, and values past it are kept unshared.
-  static thread_local TSharedTextPool pool(kSharedBasesTexts);
-  fText = pool.Get(text);
+  // Every period has its bases, and a whole employer has only a few sets of
+  // them: each thread's sets share one value per delimiter and text (the text
+  // tells the codes apart, since codes that could be confused are quoted). The
+  // pool stays small, and values past it are kept unshared.
+  thread_local std::unordered_map<char, std::unordered_map<std::string_view, TValueRef>> pools;
+  auto& pool = pools[fDelimiter];
+  if (const auto found = pool.find(text); found != pool.end()) {
+    fValue = found->second;
+    return;
+  }
+  fValue = TValueRef::Make(TValue{std::move(items), std::move(text)});
+  if (pool.size() < kSharedSets) pool.emplace(fValue->text, fValue);
 }
 
 void TCodeSet::Changed() {
-  RebuildText();
   if (fQuiet == 0) OnChange();
 }
 

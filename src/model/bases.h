@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/shared_text.h"
+#include "base/counted_ref.h"
 
 namespace morvel {
 
@@ -34,18 +34,18 @@ class TCodeSet {
   void AddStrings(const TCodeSet& other);
   void Clear();
 
-  int Count() const { return static_cast<int>(fItems.size()); }
-  bool Empty() const { return fItems.empty(); }
-  const std::string& operator[](int index) const { return fItems.at(static_cast<std::size_t>(index)); }
-  const std::vector<std::string>& Items() const { return fItems; }
-  std::vector<std::string>::const_iterator begin() const { return fItems.begin(); }
-  std::vector<std::string>::const_iterator end() const { return fItems.end(); }
+  int Count() const { return static_cast<int>(Items().size()); }
+  bool Empty() const { return !fValue; }
+  const std::string& operator[](int index) const { return Items().at(static_cast<std::size_t>(index)); }
+  const std::vector<std::string>& Items() const;
+  std::vector<std::string>::const_iterator begin() const { return Items().begin(); }
+  std::vector<std::string>::const_iterator end() const { return Items().end(); }
   // Position of an equal code (ignoring case), or -1.
   int IndexOf(std::string_view code) const;
   bool Contains(std::string_view code) const { return IndexOf(code) >= 0; }
 
   char Delimiter() const { return fDelimiter; }
-  const std::string& DelimitedText() const { return fText.str(); }
+  const std::string& DelimitedText() const;
   // Replaces the contents with the codes of `text`, each through Add. Codes are
   // separated by the delimiter or by blanks; a code in double quotes may hold
   // both. Empty codes are dropped: an empty code is never a basis.
@@ -55,20 +55,30 @@ class TCodeSet {
   // Runs after every change of the contents.
   virtual void OnChange() {}
 
-  bool Insert(std::string code);
   void Changed();
 
  private:
-  // Position where `code` belongs; `found` tells whether an equal one is there.
-  std::size_t Find(std::string_view code, bool& found) const;
-  void RebuildText();
+  // The codes and their delimited text, never changed once made: a change
+  // makes another value.
+  struct TValue {
+    std::vector<std::string> items;
+    std::string text;
+  };
+  using TValueRef = TCountedRef<TValue>;
+
+  // Position in `items` where `code` belongs; `found` tells whether an equal one is there.
+  static std::size_t Find(const std::vector<std::string>& items, std::string_view code, bool& found);
+  // Puts `code` in order into `items`; false (and no change) when an equal one is there.
+  static bool Insert(std::vector<std::string>& items, std::string code);
+  // Makes `items` the contents, without telling of the change.
+  void Assign(std::vector<std::string> items);
 
   char fDelimiter;
   int fQuiet = 0;  // >0 while one operation makes several changes
-  std::vector<std::string> fItems;
-  // Mostly one code, or the same few codes in every piece of one period: shared
-  // by the copies.
-  TSharedText fText;
+  // Every period has its bases, and a whole employer has only a few sets of
+  // them, mostly one code: the sets of equal contents share one value (none
+  // for the empty set).
+  TValueRef fValue;
 };
 
 // The preferential basis codes of a period or position. Adding a code first

@@ -403,10 +403,12 @@ TMyNode* TMyTreeBuilder::Start(std::uint32_t name, int line, std::span<const TAt
   fMarkAtDepth[depth] = {order, doc.fStorage.size(), doc.fLargeStorage.size(), doc.fFree, doc.fFreeLeft};
 
   TMyDocument::TName& entry = doc.fNames[name];
-  // Lists by depth made by a reader before this element came are incomplete.
+  // Lists by depth made by a reader before this element came go on with it:
+  // elements come in document order. Kept rather than made again, since a
+  // document read while it arrives is asked about every record.
   if (entry.byDepthMade) {
-    entry.byDepth.clear();
-    entry.byDepthMade = false;
+    if (entry.byDepth.size() <= depth) entry.byDepth.resize(depth + 1);
+    entry.byDepth[depth].orders.push_back(order);
   }
   entry.depths |= DepthBit(depth);
   if (entry.lastAtDepth.size() <= depth) entry.lastAtDepth.resize(depth + 1, kNone);
@@ -489,8 +491,9 @@ bool TMyTreeBuilder::DropDescendants(TMyNode& element) {
     if (orders.empty() || orders.back() <= order) continue;
     while (!orders.empty() && orders.back() > order) orders.pop_back();
     doc.fDroppedNames[n] = true;
-    name.byDepth.clear();
-    name.byDepthMade = false;
+    for (TMyDocument::TOrders& atDepth : name.byDepth) {
+      while (!atDepth.orders.empty() && atDepth.orders.back() > order) atDepth.orders.pop_back();
+    }
     // The numbers after the element are given out again.
     for (std::uint32_t& last : name.lastAtDepth) {
       if (last != kNone && last > order) last = kNone;

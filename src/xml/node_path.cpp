@@ -45,7 +45,10 @@ TXPathText PathOf(const TMyNode& element) {
     last.names->emplace_back(document.NameText(n));
   }
 
-  std::vector<const TMyNode*> down;
+  // The readers ask for millions of paths: the chain from the root down is
+  // gathered in one buffer kept by the thread rather than allocated each time.
+  thread_local std::vector<const TMyNode*> down;
+  down.clear();
   for (const TMyNode* e = &element; e != nullptr; e = e->parent()) down.push_back(e);
   std::reverse(down.begin(), down.end());
   std::size_t shared = 0;
