@@ -3,7 +3,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
@@ -29,35 +32,99 @@ UConverter* Cp1251() {
   return converter.get();
 }
 
+void AppendUtf8(std::string& out, UChar c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The code page as two tables made once from the converter itself, so that
+// they say exactly what it says: every line of a protocol is converted, and a
+// converter call per line costs two conversions and two buffers. The code page
+// gives each byte its character whatever stands around it, so the byte's
+// table entry is the whole answer; a character is given its byte only when
+// the converter turns that character into that byte and the byte back into
+// it. Anything else goes through the converter.
+struct TCp1251Tables {
+  std::array<std::string, 256> utf8;       // the UTF-8 text of each byte
+  std::vector<unsigned char> byteOf;      // per code point of the BMP; 0 for none
+};
+
+const TCp1251Tables& Tables() {
+  static const TCp1251Tables tables = [] {
+    TCp1251Tables made;
+    made.byteOf.assign(0x10000, 0);
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      UErrorCode status = U_ZERO_ERROR;
+      std::array<UChar, 4> wide{};
+      const int32_t n = ucnv_toUChars(Cp1251(), wide.data(), static_cast<int32_t>(wide.size()), &byte, 1, &status);
+      if (U_FAILURE(status)) throw EMorvelError("windows-1251 decoding failed");
+      for (int32_t i = 0; i < n; ++i) AppendUtf8(made.utf8[static_cast<std::size_t>(b)], wide[static_cast<std::size_t>(i)]);
+      if (b == 0 || n != 1) continue;
+      std::array<char, 8> back{};
+      status = U_ZERO_ERROR;
+      const int32_t m = ucnv_fromUChars(Cp1251(), back.data(), static_cast<int32_t>(back.size()), wide.data(), 1, &status);
+      if (U_SUCCESS(status) && m == 1 && back[0] == byte) made.byteOf[wide[0]] = static_cast<unsigned char>(b);
+    }
+    return made;
+  }();
+  return tables;
+}
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The bytes of well-formed UTF-8 whose every character has its byte; false
+// (and `out` unfinished) at the first thing that has not.
+bool TryTableUtf8ToCp1251(std::string_view text, std::string& out) {
+  const std::vector<unsigned char>& byteOf = Tables().byteOf;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    std::uint32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && IsContinuation(p[1])) {
+      code = ((c & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      p += 2;
+    } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && IsContinuation(p[1]) && IsContinuation(p[2]) &&
+               !(c == 0xE0 && p[1] < 0xA0) && !(c == 0xED && p[1] >= 0xA0)) {
+      code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      p += 3;
+    } else {
+      return false;
+    }
+    const unsigned char byte = byteOf[code];
+    if (byte == 0) return false;
+    out += static_cast<char>(byte);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  bool ascii = true;
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(bytes);
-  UErrorCode status = U_ZERO_ERROR;
-  std::vector<UChar> wide(bytes.size() + 1);
-  const int32_t n = ucnv_toUChars(Cp1251(), wide.data(), static_cast<int32_t>(wide.size()), bytes.data(),
-                                  static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) throw EMorvelError("windows-1251 decoding failed");
+  const std::array<std::string, 256>& utf8 = Tables().utf8;
   std::string out;
-  out.reserve(static_cast<std::size_t>(n) * 2);
-  for (int32_t i = 0; i < n; ++i) {
-    const UChar c = wide[static_cast<std::size_t>(i)];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
     } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      out += utf8[b];
     }
   }
   return out;
@@ -72,6 +139,7 @@ std::string Utf8ToCp1251(std::string_view text) {
     }
   }
   if (ascii) return std::string(text);
+  if (std::string fast; TryTableUtf8ToCp1251(text, fast)) return fast;
   UErrorCode status = U_ZERO_ERROR;
   // UTF-8 to UTF-16 first; every code point takes at most two UTF-16 units.
   std::vector<UChar> wide(text.size() + 1);

@@ -15,10 +15,10 @@ using cells::PeriodOf;
 using cells::PlainRow;
 using cells::TwoRows;
 
-constexpr const char* kUTMessage = "Проставленные у ЗЛ для ДТ условия труда не совпадают в ИС и Перечне";
+constexpr std::string_view kUTMessage = "Проставленные у ЗЛ для ДТ условия труда не совпадают в ИС и Перечне";
 
 // The pack number and the location of a person's additional-tariff payments.
-std::unique_ptr<TUCPData> PaymentsData(std::string packNum, const TWorker* worker) {
+std::unique_ptr<TUCPData> PaymentsData(TSharedText packNum, const TWorker* worker) {
   return std::make_unique<TUCPData>(std::move(packNum), worker != nullptr ? &worker->PaymentsNodeData : nullptr);
 }
 
@@ -65,14 +65,14 @@ TUTWithoutAddTariffErrors::TUTWithoutAddTariffErrors()
 TUTError::TUTError(std::shared_ptr<TWorker> worker_list, std::shared_ptr<TWorker> worker_IS,
                    std::shared_ptr<TWorkPeriod> workperiod_List, const std::string& pdUT, bool SameAddTariff,
                    std::string listUT)
-    : fMess(kUTMessage), fPDUT(SameAddTariff ? pdUT : std::string()), fListUT(std::move(listUT)) {
+    : fPDUT(SameAddTariff ? pdUT : std::string()), fListUT(std::move(listUT)) {
   FWorker_List = std::move(worker_list);
   FWorker_PD = std::move(worker_IS);
   FWorkPeriod_List = std::move(workperiod_List);
   if (FWorker_PD) {
     FUCPData = PaymentsData(FWorker_PD->PackNum, FWorker_PD.get());
   } else {
-    FUCPData = PaymentsData("", FWorker_List.get());
+    FUCPData = PaymentsData(TSharedText(), FWorker_List.get());
   }
   if (FWorker_List) {
     fPDUT += " (все периоды)";
@@ -100,7 +100,7 @@ void TUTError::PrintLine(TLineWriter& streamWriter) {
   } else {
     values.push_back(period->WC.empty() ? "Без класса УТ" : Esc(period->WC));
   }
-  values.push_back(fMess +
+  values.push_back(std::string(kUTMessage) +
                    (period != nullptr ? " (Класса УТ из Перечня нет в ИС)" : " (Класса УТ из ИС нет в Перечне)"));
   PrintRow(streamWriter, values);
 }
@@ -114,10 +114,10 @@ TAddTariffError::TAddTariffError(std::shared_ptr<TWorker> worker_IS, std::shared
   FWorker_List = std::move(worker_list);
   if (errType == TResultType::rtList) {
     FWorkPeriod_List = std::move(workperiod);
-    FUCPData = PaymentsData("", FWorker_List.get());
+    FUCPData = PaymentsData(TSharedText(), FWorker_List.get());
   } else {
     FWorkPeriod_PD = std::move(workperiod);
-    FUCPData = PaymentsData(FWorker_PD ? FWorker_PD->PackNum.str() : std::string(), FWorker_PD.get());
+    FUCPData = PaymentsData(FWorker_PD ? FWorker_PD->PackNum : TSharedText(), FWorker_PD.get());
   }
   TagData();
 }
@@ -156,7 +156,7 @@ TAddTariffWarning::TAddTariffWarning(std::shared_ptr<TWorker> worker_IS, TResult
   FWorker_PD = std::move(worker_IS);
   FWorkPeriod_List = std::move(workperiod_List);
   FAddTariffPayment = std::move(AddTariffPayment);
-  FUCPData = PaymentsData(FWorker_PD ? FWorker_PD->PackNum.str() : std::string(), FWorker_PD.get());
+  FUCPData = PaymentsData(FWorker_PD ? FWorker_PD->PackNum : TSharedText(), FWorker_PD.get());
   TagData();
 }
 

@@ -54,7 +54,6 @@ class TUTError : public TResultRecord {
            std::string listUT);
   void PrintLine(TLineWriter& streamWriter) override;
 
-  std::string fMess;
   std::string fPDUT;
   std::string fListUT;
 };

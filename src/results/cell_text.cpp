@@ -66,7 +66,7 @@ std::string CodeOf(const TWorkPeriod* period) { return period != nullptr ? Esc(p
 std::string PeriodOf(const TWorkPeriod* period) { return period != nullptr ? Esc(period->pPeriodString()) : ""; }
 
 std::unique_ptr<TUCPData> PackDataOf(const TWorker* worker, const TNodeData* location) {
-  return std::make_unique<TUCPData>(worker != nullptr ? worker->PackNum.str() : std::string(), location);
+  return std::make_unique<TUCPData>(worker != nullptr ? worker->PackNum : TSharedText(), location);
 }
 
 std::string DifferenceThroughTexts(double full, double position) {

@@ -23,10 +23,10 @@ enum class TResultType { rtPD = 0, rtList = 1, rtNoLgot = 2, rtNoPayments = 3 };
 // own copy of the location.
 class TUCPData {
  public:
-  TUCPData(std::string packNum, const TNodeData* ucpNodeData)
+  TUCPData(TSharedText packNum, const TNodeData* ucpNodeData)
       : FPackNum(std::move(packNum)), FUcpNodeData(ucpNodeData) {}
 
-  std::string FPackNum;
+  TSharedText FPackNum;  // shared with the pack's persons
   TNodeData FUcpNodeData;
 };
 

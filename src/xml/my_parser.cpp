@@ -6,6 +6,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlversion.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -156,6 +157,17 @@ class TMyParser::TBuilder {
   // pair of name pointers identifies a written name: each one is joined and interned
   // in the tree only once.
   std::uint32_t NameOf(const xmlChar* prefix, const xmlChar* local) {
+    // A document has a few dozen names, met millions of times: a small table
+    // indexed by the pointers answers almost every time before the map is asked.
+    const auto slot = ((reinterpret_cast<std::uintptr_t>(local) ^ reinterpret_cast<std::uintptr_t>(prefix)) >> 3) %
+                      fRecentNames.size();
+    TRecentName& recent = fRecentNames[slot];
+    if (recent.key.local == local && recent.key.prefix == prefix && local != nullptr) return recent.number;
+    recent = {TNameKey{prefix, local}, NameFromMap(prefix, local)};
+    return recent.number;
+  }
+
+  std::uint32_t NameFromMap(const xmlChar* prefix, const xmlChar* local) {
     auto [it, added] = fNames.try_emplace(TNameKey{prefix, local}, 0);
     if (added) {
       std::string text;
@@ -310,6 +322,11 @@ class TMyParser::TBuilder {
   std::string fText;  // a run with its line breaks made CR LF
   std::vector<TMyTreeBuilder::TAttribute> fAttributes;  // of the element being started
   std::unordered_map<TNameKey, std::uint32_t, TNameKeyHash> fNames;
+  struct TRecentName {
+    TNameKey key{nullptr, nullptr};
+    std::uint32_t number = 0;
+  };
+  std::array<TRecentName, 64> fRecentNames{};
 };
 
 // The reader's events: only elements, attributes and text make the tree.

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/encoding.h"
 #include "base/error.h"
@@ -94,6 +100,77 @@ TEST(Encoding, Windows1251RoundTripAndReplacement) {
   EXPECT_EQ(Utf8ToCp1251("漢"), "?");
   EXPECT_EQ(DecodeAnsiOrUtf8("\xEF\xBB\xBFЖ"), "Ж");
   EXPECT_EQ(DecodeAnsiOrUtf8("\xC6"), "Ж");
+}
+
+// What ICU's own converter makes of a text, as the conversions did before they
+// had tables: the tables must say exactly the same for every character.
+struct TIcuCp1251 {
+  struct TClose {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+  };
+  std::unique_ptr<UConverter, TClose> converter;
+  TIcuCp1251() {
+    UErrorCode status = U_ZERO_ERROR;
+    converter.reset(ucnv_open("windows-1251", &status));
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+  }
+  std::string FromUtf8(std::string_view text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    std::vector<UChar> wide(text.size() + 1);
+    int32_t length = 0;
+    u_strFromUTF8Lenient(wide.data(), static_cast<int32_t>(wide.size()), &length, text.data(),
+                         static_cast<int32_t>(text.size()), &status);
+    std::string out(static_cast<std::size_t>(length) * 2 + 1, '\0');
+    status = U_ZERO_ERROR;
+    out.resize(static_cast<std::size_t>(ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
+                                                        wide.data(), length, &status)));
+    return out;
+  }
+  std::string ToUtf8(std::string_view bytes) const {
+    UErrorCode status = U_ZERO_ERROR;
+    std::vector<UChar> wide(bytes.size() + 1);
+    const int32_t n = ucnv_toUChars(converter.get(), wide.data(), static_cast<int32_t>(wide.size()), bytes.data(),
+                                    static_cast<int32_t>(bytes.size()), &status);
+    std::string out(static_cast<std::size_t>(n) * 3 + 1, '\0');
+    int32_t length = 0;
+    status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, wide.data(), n, &status);
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+  }
+};
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+TEST(Encoding, Windows1251SaysWhatTheConverterSaysForEveryCharacterAndByte) {
+  const TIcuCp1251 icu;
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string text = "Ж" + Utf8Of(c) + "z";
+    ASSERT_EQ(Utf8ToCp1251(text), icu.FromUtf8(text)) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+  for (int b = 0; b < 256; ++b) {
+    const std::string bytes = std::string("\xC6") + static_cast<char>(b) + "z";
+    ASSERT_EQ(Cp1251ToUtf8(bytes), icu.ToUtf8(bytes)) << "byte " << b;
+  }
+  // Malformed and four-byte UTF-8 is read as the converter reads it.
+  for (const std::string& text : std::vector<std::string>{"Ж\xC0\xAF", "Ж\xE0\x80\xAF", "Ж\xED\xA0\x80", "Ж\xD0", "Ж\xF0\x9F\x98\x80",
+                                 "\xD0\x96\xBF", std::string("Ж\0Ж", 5)}) {
+    EXPECT_EQ(Utf8ToCp1251(text), icu.FromUtf8(text)) << text;
+  }
 }
 
 }  // namespace

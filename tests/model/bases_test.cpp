@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "config/classifiers.h"
 #include "model/bases.h"
 #include "model/work_period.h"
@@ -134,6 +137,50 @@ TEST(BasesTest, ChangeHandlerStaysWithItsOwner) {
   a->Bases = std::move(b->Bases);
   EXPECT_EQ(a->Rate, 1.0);
   EXPECT_EQ(b->Rate, 0.5);
+}
+
+// Sets of equal contents share their codes: a change to one must reach no
+// other, whatever the spelling, the delimiter, or how many sets there are.
+TEST(BasesTest, EqualSetsShareNothingAChangeCouldReach) {
+  TBases a;
+  a.SetDelimitedText("27-1,27-ГД");
+  TBases b;
+  b.Add("27-ГД");
+  b.Add("27-1");
+  TBases lower;
+  lower.SetDelimitedText("27-гд,27-1");
+  EXPECT_EQ(a.DelimitedText(), b.DelimitedText());
+  EXPECT_EQ(lower.DelimitedText(), "27-1,27-гд");  // its own spelling, not the one met first
+
+  b.Add("27-2");
+  TBases c(a);
+  c.Clear();
+  EXPECT_EQ(a.DelimitedText(), "27-1,27-ГД");
+  EXPECT_EQ(b.DelimitedText(), "27-1,27-2,27-ГД");
+  EXPECT_TRUE(c.Empty());
+  EXPECT_EQ(c.DelimitedText(), "");
+
+  TCodeSet semicolons(';');
+  semicolons.SetDelimitedText("27-1");
+  TCodeSet commas(',');
+  commas.SetDelimitedText("27-1");
+  semicolons.Add("a,b");
+  commas.Add("a,b");
+  EXPECT_EQ(semicolons.DelimitedText(), "27-1;a,b");
+  EXPECT_EQ(commas.DelimitedText(), "27-1,\"a,b\"");
+
+  TBases moved(std::move(b));
+  EXPECT_EQ(moved.Count(), 3);
+  EXPECT_TRUE(b.Empty());  // NOLINT(bugprone-use-after-move): a moved-from set is empty
+
+  // Past the values kept shared, sets are still right.
+  std::vector<TBases> many(5000);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i].Add("К-" + std::to_string(i));
+  for (std::size_t i = 0; i < many.size(); i += 999) {
+    many[i].Add("27-1");
+    ASSERT_EQ(many[i].DelimitedText(), "27-1,К-" + std::to_string(i));
+    ASSERT_EQ(many[i + 1].DelimitedText(), "К-" + std::to_string(i + 1));
+  }
 }
 
 }  // namespace
