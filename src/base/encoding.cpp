@@ -85,16 +85,14 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // (and `out` unfinished) at the first thing that has not.
 bool TryTableUtf8ToCp1251(std::string_view text, std::string& out) {
   const std::vector<unsigned char>& byteOf = Tables().byteOf;
-  out.reserve(text.size());
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
+    const auto* ascii = p;
+    while (p < end && *p < 0x80) ++p;
+    out.append(reinterpret_cast<const char*>(ascii), static_cast<std::size_t>(p - ascii));
+    if (p == end) break;
     const unsigned char c = *p;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++p;
-      continue;
-    }
     std::uint32_t code = 0;
     if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && IsContinuation(p[1])) {
       code = ((c & 0x1Fu) << 6) | (p[1] & 0x3Fu);
@@ -131,15 +129,15 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp1251(std::string_view text) {
-  bool ascii = true;
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(text);
-  if (std::string fast; TryTableUtf8ToCp1251(text, fast)) return fast;
+  std::string out;
+  AppendUtf8AsCp1251(out, text);
+  return out;
+}
+
+void AppendUtf8AsCp1251(std::string& out, std::string_view text) {
+  const std::size_t from = out.size();
+  if (TryTableUtf8ToCp1251(text, out)) return;
+  out.resize(from);
   UErrorCode status = U_ZERO_ERROR;
   // UTF-8 to UTF-16 first; every code point takes at most two UTF-16 units.
   std::vector<UChar> wide(text.size() + 1);
@@ -147,13 +145,12 @@ std::string Utf8ToCp1251(std::string_view text) {
   u_strFromUTF8Lenient(wide.data(), static_cast<int32_t>(wide.size()), &wideLength, text.data(),
                        static_cast<int32_t>(text.size()), &status);
   if (U_FAILURE(status)) throw EMorvelError("UTF-8 decoding failed");
-  std::string out(static_cast<std::size_t>(wideLength) * 2 + 1, '\0');
+  out.resize(from + static_cast<std::size_t>(wideLength) * 2 + 1, '\0');
   status = U_ZERO_ERROR;
-  const int32_t n = ucnv_fromUChars(Cp1251(), out.data(), static_cast<int32_t>(out.size()), wide.data(),
+  const int32_t n = ucnv_fromUChars(Cp1251(), out.data() + from, static_cast<int32_t>(out.size() - from), wide.data(),
                                     wideLength, &status);
   if (U_FAILURE(status)) throw EMorvelError("windows-1251 encoding failed");
-  out.resize(static_cast<std::size_t>(n));
-  return out;
+  out.resize(from + static_cast<std::size_t>(n));
 }
 
 std::optional<std::string> TryUtf8ToCp1251(std::string_view text) {

@@ -11,6 +11,8 @@ namespace morvel {
 std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters that windows-1251 lacks become '?'.
 std::string Utf8ToCp1251(std::string_view text);
+// The same, appended to `out`.
+void AppendUtf8AsCp1251(std::string& out, std::string_view text);
 // The windows-1251 bytes of the text, or nothing when some character of it (or a
 // byte that is not UTF-8) has no windows-1251 form.
 std::optional<std::string> TryUtf8ToCp1251(std::string_view text);

@@ -88,11 +88,21 @@ bool TCodeSet::Insert(std::vector<std::string>& items, std::string code) {
 
 bool TCodeSet::Add(std::string_view code) {
   bool found = false;
-  Find(Items(), code, found);
+  const std::size_t at = Find(Items(), code, found);
   if (found) return false;
-  std::vector<std::string> items = Items();
-  Insert(items, std::string(code));
-  Assign(std::move(items));
+  // The text first: the set it makes is mostly one that is already shared,
+  // and then no list of codes is made at all.
+  const std::vector<std::string>& items = Items();
+  std::string text;
+  for (std::size_t k = 0; k <= items.size(); ++k) {
+    if (k > 0) text += fDelimiter;
+    AppendCode(text, k == at ? code : std::string_view(items[k < at ? k : k - 1]));
+  }
+  Share(std::move(text), [&] {
+    std::vector<std::string> more = Items();
+    more.insert(more.begin() + static_cast<std::ptrdiff_t>(at), std::string(code));
+    return more;
+  });
   Changed();
   return true;
 }
@@ -161,6 +171,16 @@ void TCodeSet::SetDelimitedText(std::string_view text) {
   Changed();
 }
 
+void TCodeSet::AppendCode(std::string& text, std::string_view code) const {
+  if (NeedsQuotes(code, fDelimiter)) {
+    text += '"';
+    text += ReplaceAll(code, "\"", "\"\"");
+    text += '"';
+  } else {
+    text += code;
+  }
+}
+
 void TCodeSet::Assign(std::vector<std::string> items) {
   if (items.empty()) {
     fValue = TValueRef();
@@ -169,15 +189,13 @@ void TCodeSet::Assign(std::vector<std::string> items) {
   std::string text;
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (k > 0) text += fDelimiter;
-    const std::string& code = items[k];
-    if (NeedsQuotes(code, fDelimiter)) {
-      text += '"';
-      text += ReplaceAll(code, "\"", "\"\"");
-      text += '"';
-    } else {
-      text += code;
-    }
+    AppendCode(text, items[k]);
   }
+  Share(std::move(text), [&] { return std::move(items); });
+}
+
+template <typename TMakeItems>
+void TCodeSet::Share(std::string text, TMakeItems&& makeItems) {
   // Every period has its bases, and a whole employer has only a few sets of
   // them: each thread's sets share one value per delimiter and text (the text
   // tells the codes apart, since codes that could be confused are quoted). The
@@ -188,7 +206,7 @@ void TCodeSet::Assign(std::vector<std::string> items) {
     fValue = found->second;
     return;
   }
-  fValue = TValueRef::Make(TValue{std::move(items), std::move(text)});
+  fValue = TValueRef::Make(TValue{makeItems(), std::move(text)});
   if (pool.size() < kSharedSets) pool.emplace(fValue->text, fValue);
 }
 
@@ -212,7 +230,10 @@ std::string ReplaceByClassifier(std::string_view code) {
   }
   const auto& from = classifiers.Get(TClassifierType::ctReplaceFrom);
   const auto& to = classifiers.Get(TClassifierType::ctReplaceTo);
-  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) text = ReplaceAll(text, from[i], to[i]);
+  // Every basis read goes through every pair; most pairs do not occur in it.
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    if (!from[i].empty() && text.find(from[i]) != std::string::npos) text = ReplaceAll(text, from[i], to[i]);
+  }
   return text;
 }
 

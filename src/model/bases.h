@@ -72,6 +72,12 @@ class TCodeSet {
   static bool Insert(std::vector<std::string>& items, std::string code);
   // Makes `items` the contents, without telling of the change.
   void Assign(std::vector<std::string> items);
+  // Makes the set of that delimited text the contents: the shared value of the
+  // text, or a new one with the codes `makeItems` gives.
+  template <typename TMakeItems>
+  void Share(std::string text, TMakeItems&& makeItems);
+  // Appends a code to a delimited text, quoted where it must be.
+  void AppendCode(std::string& text, std::string_view code) const;
 
   char fDelimiter;
   int fQuiet = 0;  // >0 while one operation makes several changes

@@ -14,9 +14,11 @@ TFileLineWriter::TFileLineWriter(const std::filesystem::path& file, TOpenMode mo
 }
 
 void TFileLineWriter::WriteLine(std::string_view line) {
-  std::string bytes = Utf8ToCp1251(line);
-  bytes += "\r\n";
-  WriteBytes(bytes);
+  // A protocol has millions of lines: one buffer serves them all.
+  fLine.clear();
+  AppendUtf8AsCp1251(fLine, line);
+  fLine += "\r\n";
+  WriteBytes(fLine);
 }
 
 void TFileLineWriter::WriteBytes(std::string_view bytes) {

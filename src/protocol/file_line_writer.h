@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "results/line_writer.h"
@@ -33,6 +34,7 @@ class TFileLineWriter : public TLineWriter {
 
   std::filesystem::path fFile;
   std::ofstream fOut;
+  std::string fLine;  // the bytes of the line being written
 };
 
 }  // namespace morvel

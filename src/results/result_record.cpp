@@ -15,7 +15,11 @@ void TResultRecord::TagData() {
 
 void TResultRecord::PrintRow(TLineWriter& streamWriter, const std::vector<std::string>& values) {
   streamWriter.WriteLine("<tr>");
-  for (const std::string& value : values) streamWriter.WriteLine("<td>" + value + "</td>");
+  std::string cell;  // one buffer for the row's cells
+  for (const std::string& value : values) {
+    cell.assign("<td>").append(value).append("</td>");
+    streamWriter.WriteLine(cell);
+  }
   streamWriter.WriteLine("</tr>");
 }
 

@@ -1,6 +1,7 @@
 #include "xml/my_node.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstring>
@@ -104,6 +105,15 @@ TMyNode* TMyNodeList::at(std::size_t i) const {
 
 struct TMyDocument::TNameIndex {
   std::unordered_map<std::string_view, std::uint32_t> numbers;
+  // The readers ask for a few dozen names millions of times, nearly always
+  // through the same literals: the last answer for a text at that address is
+  // kept, and taken again only when the text there still is that name.
+  struct TRecent {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::uint32_t number = 0;
+  };
+  std::array<TRecent, 64> recent{};
 };
 
 TMyDocument::TMyDocument() : fNameIndex(std::make_unique<TNameIndex>()) {
@@ -113,8 +123,16 @@ TMyDocument::TMyDocument() : fNameIndex(std::make_unique<TNameIndex>()) {
 TMyDocument::~TMyDocument() = default;
 
 std::uint32_t TMyDocument::FindName(std::string_view name) const {
-  const auto found = fNameIndex->numbers.find(name);
-  return found != fNameIndex->numbers.end() ? found->second : kNone;
+  TNameIndex& index = *fNameIndex;
+  TNameIndex::TRecent& recent = index.recent[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % index.recent.size()];
+  if (recent.data == name.data() && recent.size == name.size() && recent.data != nullptr &&
+      NameText(recent.number) == name) {
+    return recent.number;
+  }
+  const auto found = index.numbers.find(name);
+  if (found == index.numbers.end()) return kNone;  // the name may still come
+  recent = {name.data(), name.size(), found->second};
+  return found->second;
 }
 
 char* TMyDocument::Allocate(std::size_t size, std::size_t align) {
