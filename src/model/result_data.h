@@ -6,13 +6,17 @@
 
 namespace morvel {
 
+// Never deleted through this class: every record is owned as what it is. No
+// virtual destructor, then, and no table pointer in each of the hundreds of
+// thousands of periods and persons of a large employer.
 class TResultData {
  public:
-  virtual ~TResultData() = default;
-
   // Set when a tagged result record refers to the object: it must stay reachable
   // until the protocol part of its set has been written.
   bool IsResultData = false;
+
+ protected:
+  ~TResultData() = default;
 };
 
 class TPeriodically : public TResultData {
