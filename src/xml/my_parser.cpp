@@ -298,14 +298,34 @@ class TMyParser::TBuilder {
     const xmlParserInputPtr input = fCtxt->input;
     if (input == nullptr) return 1;
     int line = input->line;
-    if (input->base != nullptr && input->cur != nullptr) {
-      for (const xmlChar* p = input->cur; p > input->base;) {
-        --p;
-        if (*p == '<') break;
-        if (*p == '\n') --line;
-      }
-    }
+    if (input->base != nullptr && input->cur != nullptr) line -= LineBreaksBackToTag(input->base, input->cur);
     return line > 0 ? line : 1;
+  }
+
+  // The line breaks between the last '<' before `end` and `end` (all back to
+  // `begin` when there is none). Every element's start tag is walked back
+  // over, so eight bytes are looked at together where neither byte occurs.
+  static int LineBreaksBackToTag(const xmlChar* begin, const xmlChar* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    auto holds = [](std::uint64_t word, unsigned char byte) {
+      const std::uint64_t x = word ^ (kOnes * byte);
+      return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    int breaks = 0;
+    const xmlChar* p = end;
+    while (p - begin >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p - 8, sizeof word);
+      if (holds(word, '<') || holds(word, '\n')) break;
+      p -= 8;
+    }
+    while (p > begin) {
+      --p;
+      if (*p == '<') break;
+      if (*p == '\n') ++breaks;
+    }
+    return breaks;
   }
 
   static constexpr const xmlChar kXmlns[] = "xmlns";

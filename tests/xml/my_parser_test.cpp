@@ -74,6 +74,19 @@ TEST(MyParser, LineNumberIsTheLineOfTheStartTag) {
   EXPECT_EQ(root->SelectSingleNode("Z")->LineNumber, 10);
   EXPECT_EQ(root->SelectSingleNode("Note")->text(), "first\r\nsecond\r\nthird");
 
+  // Long tags are walked back over eight bytes at a time: line breaks at every
+  // place within such a group still count.
+  for (std::size_t at = 0; at < 24; ++at) {
+    std::string attributes = "ПерваяЧасть=\"значение значение\" ВтораяЧасть=\"ещё одно значение\"";
+    attributes.insert(attributes.find(' ', at) + 1, "\n");
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Корень>\n\n  <ДлинныйЭлемент " + attributes +
+                            ">\n  <Следующий/></ДлинныйЭлемент>\n</Корень>";
+    root = ParseText(doc);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->SelectSingleNode("ДлинныйЭлемент")->LineNumber, 4) << at;
+    EXPECT_EQ(root->GetElementsByTagName("Следующий")[0]->LineNumber, 6) << at;
+  }
+
   root = ParseText("<R><A/>\n<B/></R>");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->LineNumber, 1);
