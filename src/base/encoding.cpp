@@ -81,18 +81,28 @@ const TCp1251Tables& Tables() {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The bytes of well-formed UTF-8 whose every character has its byte; false
-// (and `out` unfinished) at the first thing that has not.
+// The bytes of well-formed UTF-8 whose every character has its byte, appended
+// to `out`; false (and `out` as it was) at the first thing that has not. A
+// character never takes fewer UTF-8 bytes than windows-1251 bytes, so the
+// bytes are written into room made once.
 bool TryTableUtf8ToCp1251(std::string_view text, std::string& out) {
   const std::vector<unsigned char>& byteOf = Tables().byteOf;
+  const std::size_t from = out.size();
+  out.resize(from + text.size());
+  char* to = out.data() + from;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
+  auto fail = [&] {
+    out.resize(from);
+    return false;
+  };
   while (p < end) {
-    const auto* ascii = p;
-    while (p < end && *p < 0x80) ++p;
-    out.append(reinterpret_cast<const char*>(ascii), static_cast<std::size_t>(p - ascii));
-    if (p == end) break;
     const unsigned char c = *p;
+    if (c < 0x80) {
+      *to++ = static_cast<char>(c);
+      ++p;
+      continue;
+    }
     std::uint32_t code = 0;
     if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && IsContinuation(p[1])) {
       code = ((c & 0x1Fu) << 6) | (p[1] & 0x3Fu);
@@ -102,12 +112,13 @@ bool TryTableUtf8ToCp1251(std::string_view text, std::string& out) {
       code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
       p += 3;
     } else {
-      return false;
+      return fail();
     }
     const unsigned char byte = byteOf[code];
-    if (byte == 0) return false;
-    out += static_cast<char>(byte);
+    if (byte == 0) return fail();
+    *to++ = static_cast<char>(byte);
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return true;
 }
 
@@ -137,7 +148,6 @@ std::string Utf8ToCp1251(std::string_view text) {
 void AppendUtf8AsCp1251(std::string& out, std::string_view text) {
   const std::size_t from = out.size();
   if (TryTableUtf8ToCp1251(text, out)) return;
-  out.resize(from);
   UErrorCode status = U_ZERO_ERROR;
   // UTF-8 to UTF-16 first; every code point takes at most two UTF-16 units.
   std::vector<UChar> wide(text.size() + 1);
