@@ -1,5 +1,7 @@
 #include "results/add_tariff_results.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -16,6 +18,14 @@ using cells::PlainRow;
 using cells::TwoRows;
 
 constexpr std::string_view kUTMessage = "Проставленные у ЗЛ для ДТ условия труда не совпадают в ИС и Перечне";
+
+// Classes of working conditions as a finding shows them. They repeat from
+// person to person, and a large employer has a finding for nearly every person:
+// each value is kept once for all the findings that show it.
+TSharedText SharedClasses(std::string_view text) {
+  static thread_local TSharedTextPool pool(4096);
+  return pool.Get(text);
+}
 
 // The pack number and the location of a person's additional-tariff payments.
 std::unique_ptr<TUCPData> PaymentsData(TSharedText packNum, const TWorker* worker) {
@@ -65,7 +75,7 @@ TUTWithoutAddTariffErrors::TUTWithoutAddTariffErrors()
 TUTError::TUTError(std::shared_ptr<TWorker> worker_list, std::shared_ptr<TWorker> worker_IS,
                    std::shared_ptr<TWorkPeriod> workperiod_List, const std::string& pdUT, bool SameAddTariff,
                    std::string listUT)
-    : fPDUT(SameAddTariff ? pdUT : std::string()), fListUT(std::move(listUT)) {
+{
   FWorker_List = std::move(worker_list);
   FWorker_PD = std::move(worker_IS);
   FWorkPeriod_List = std::move(workperiod_List);
@@ -74,11 +84,14 @@ TUTError::TUTError(std::shared_ptr<TWorker> worker_list, std::shared_ptr<TWorker
   } else {
     FUCPData = PaymentsData(TSharedText(), FWorker_List.get());
   }
+  std::string pd = SameAddTariff ? pdUT : std::string();
   if (FWorker_List) {
-    fPDUT += " (все периоды)";
+    pd += " (все периоды)";
   } else {
-    fListUT += " (все периоды)";
+    listUT += " (все периоды)";
   }
+  fPDUT = SharedClasses(pd);
+  fListUT = SharedClasses(listUT);
   TagData();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/shared_text.h"
 #include "model/add_tariff_payment.h"
 #include "model/work_period.h"
 #include "model/worker.h"
@@ -54,8 +55,8 @@ class TUTError : public TResultRecord {
            std::string listUT);
   void PrintLine(TLineWriter& streamWriter) override;
 
-  std::string fPDUT;
-  std::string fListUT;
+  TSharedText fPDUT;
+  TSharedText fListUT;
 };
 
 // An additional tariff expected and not paid: a List period marked for it
