@@ -497,12 +497,7 @@ void TSearcher::FindListsOnServer() {
       auto stream = std::make_unique<TListStream>([this, Y, first](TMyNode& element) -> std::unique_ptr<TTheList> {
         const TLogCapture quiet;
         std::string label;
-        bool correcting = false;
-        if (!IsListSuitable(&element, Y, 0, label, correcting) ||
-            (first != 0 &&
-             !ListServesPeriod(ListPeriodOfMonths(Y, ListMonths(&element)), IsCumulative(&element), first))) {
-          return nullptr;
-        }
+        if (!ServerListSuits(&element, Y, first, label)) return nullptr;
         std::unique_ptr<TTheList> list = MakeServerList(Y, first, label, &element);
         list->BeginStaff(Y, WindowStartQuarter(Y, list->fPeriod));
         return list;
@@ -516,12 +511,8 @@ void TSearcher::FindListsOnServer() {
       if (answer.list == nullptr) continue;
       set->FOrganizationHasLists = true;
       Log("***проверяем, подходит ли нам данный перечень");
-      bool correcting = false;
       std::string label;
-      const bool suitable = IsListSuitable(answer.list, Y, 0, label, correcting) &&
-                            (first == 0 || ListServesPeriod(ListPeriodOfMonths(Y, ListMonths(answer.list)),
-                                                            IsCumulative(answer.list), first));
-      if (!suitable) {
+      if (!ServerListSuits(answer.list, Y, first, label)) {
         Log("***проверка завершена, не подходит");
         continue;
       }
@@ -690,6 +681,12 @@ bool TSearcher::IsListSuitable(TMyNode* element, int year, int period, std::stri
   }
 }
 
+bool TSearcher::ServerListSuits(TMyNode* element, int year, int first, std::string& description) {
+  bool correcting = false;
+  return IsListSuitable(element, year, 0, description, correcting) &&
+         (first == 0 || ListServesPeriod(ListPeriodOfMonths(year, ListMonths(element)), IsCumulative(element), first));
+}
+
 std::vector<std::string> TSearcher::ValidateListFile(const std::string& path, std::size_t index) {
   return fFormatCheck.Check(path, index);
 }
@@ -715,15 +712,12 @@ void TSearcher::FindListsInFiles() {
       const std::vector<TMyNode*> lists = ListElements(tree.get());
       for (std::size_t n = 0; n < lists.size(); ++n) {
         TMyNode* element = lists[n];
-        const int Y = StrToInt(Trim(AttrText(element, "ОтчетныйГод")));
-        const int months = ListMonths(element);
-        const bool cumulative = IsCumulative(element);
-        const int listPeriod = ListPeriodOfMonths(Y, months);
-        std::string description;
-        bool correcting = false;
-        if (listPeriod < 0 || !IsListSuitable(element, Y, listPeriod, description, correcting)) continue;
-        // The List reader counts quarters, also for the half-years of 2010.
-        const int quarter = months / 3;
+        const std::optional<TFileListHead> head = SuitableFileList(*element);
+        if (!head) continue;
+        const int Y = head->year;
+        const int listPeriod = head->listPeriod;
+        const int quarter = head->quarter;
+        const bool cumulative = head->cumulative;
         if (fSettings.FCheckPerFormat) {
           const std::vector<std::string> lines = ValidateListFile(path, n);
           if (!lines.empty()) {
@@ -769,18 +763,22 @@ std::unique_ptr<TTheList> TSearcher::MakeFileList(const std::string& path, int y
   return list;
 }
 
-std::unique_ptr<TTheList> TSearcher::StartFileList(const std::string& path, TMyNode& element) {
-  const TLogCapture quiet;
+std::optional<TSearcher::TFileListHead> TSearcher::SuitableFileList(TMyNode& element) {
   const int Y = StrToInt(Trim(AttrText(&element, "ОтчетныйГод")));
   const int months = ListMonths(&element);
-  const bool cumulative = IsCumulative(&element);
   const int listPeriod = ListPeriodOfMonths(Y, months);
   std::string description;
   bool correcting = false;
-  if (listPeriod < 0 || !IsListSuitable(&element, Y, listPeriod, description, correcting)) return nullptr;
-  const int quarter = months / 3;
-  std::unique_ptr<TTheList> list = MakeFileList(path, Y, quarter, cumulative);
-  list->BeginStaff(Y, WindowStartQuarter(Y, quarter));
+  if (listPeriod < 0 || !IsListSuitable(&element, Y, listPeriod, description, correcting)) return std::nullopt;
+  return TFileListHead{Y, listPeriod, months / 3, IsCumulative(&element)};
+}
+
+std::unique_ptr<TTheList> TSearcher::StartFileList(const std::string& path, TMyNode& element) {
+  const TLogCapture quiet;
+  const std::optional<TFileListHead> head = SuitableFileList(element);
+  if (!head) return nullptr;
+  std::unique_ptr<TTheList> list = MakeFileList(path, head->year, head->quarter, head->cumulative);
+  list->BeginStaff(head->year, WindowStartQuarter(head->year, head->quarter));
   return list;
 }
 

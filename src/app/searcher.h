@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,6 +95,17 @@ class TSearcher : public TLoggingObject {
   // and one of a file; their fields set as their reading wants them.
   std::unique_ptr<TTheList> MakeServerList(int year, int first, const std::string& description, TMyNode* element);
   std::unique_ptr<TTheList> MakeFileList(const std::string& path, int year, int quarter, bool cumulative);
+  // What a List of a file says of its year and period, when a set may take it.
+  struct TFileListHead {
+    int year;
+    int listPeriod;  // in the List's unit: half-years in 2010, quarters otherwise
+    int quarter;     // the List reader counts quarters, also for the half-years of 2010
+    bool cumulative;
+  };
+  std::optional<TFileListHead> SuitableFileList(TMyNode& element);
+  // Whether a List of the server suits a set of year `year` whose List period
+  // is `first` (0: any), and its description.
+  bool ServerListSuits(TMyNode* element, int year, int first, std::string& description);
   // The List a stream reads the first List of a file into, set up as the search
   // of the files would; nullptr when the search would not read it.
   std::unique_ptr<TTheList> StartFileList(const std::string& path, TMyNode& element);
