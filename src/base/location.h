@@ -16,15 +16,15 @@
 
 namespace morvel {
 
-// A location path. A period keeps the location of its element under several
-// names (the period, its rate, its seniority basis), and every copy of one
-// location shares one text instead of holding its own.
-//
-// The path of an element, "/Root/Child[2]/Leaf". A reader keeps one for almost
-// every element it takes data from, and a large employer has millions of them
-// that mostly share their beginning; so a path made from an element is kept as
-// its last step and a reference to its parent's path, shared by all its
-// siblings' paths, and written out whole only when it is first asked for.
+// A location: the path of an element, "/Root/Child[2]/Leaf", and the line its
+// start tag stood on. A reader keeps one for almost every element it takes data
+// from, and a large employer has millions of them that mostly share their
+// beginning; so a location made from an element is kept as its last step (with
+// the element's line) and a reference to its parent's location, shared by all
+// its siblings' locations, and its path is written out whole only when it is
+// first asked for. A period keeps the location of its element under several
+// names (the period, its rate, its seniority basis): every copy is one pointer
+// to the same step, and the line needs no room of its own beside it.
 class TXPathText {
  public:
   // The element names of one document, kept as long as a path made from it.
@@ -32,18 +32,27 @@ class TXPathText {
 
   TXPathText() = default;
   TXPathText(std::string text)  // NOLINT: a path is assigned from texts
-      : fPart(text.empty() ? TPartRef() : TPartRef::Make(std::move(text))) {}
+      : TXPathText(std::move(text), 0) {}
   TXPathText(const char* text) : TXPathText(std::string(text)) {}  // NOLINT
+  // A path given as text, with its line; no line and no text is no location.
+  TXPathText(std::string text, int line)
+      : fPart(text.empty() && line == 0 ? TPartRef() : TPartRef::Make(std::move(text), line)) {}
 
   // The path `parent` continued by the step "/name" or "/name[number]" (number
-  // 0: no index), the name being entry `name` of `names`. A path without a
-  // parent takes over the names; its continuations share them.
+  // 0: no index) of an element on line `line`, the name being entry `name` of
+  // `names`. A path without a parent takes over the names; its continuations
+  // share them.
   static TXPathText Child(const TXPathText& parent, const std::shared_ptr<const TNames>& names, std::uint32_t name,
-                          int number) {
+                          int number, int line) {
     TXPathText path;
-    path.fPart = TPartRef::Make(parent.fPart, names, name, number);
+    path.fPart = TPartRef::Make(parent.fPart, names, name, number, line);
     return path;
   }
+
+  // The same path on another line: this one when the line is the same, so that
+  // copies keep sharing one step.
+  TXPathText WithLine(int line) const;
+  int Line() const { return fPart ? fPart->line : 0; }
 
   // Gives the last step of this path another number, for every path that
   // continues it: a reader takes paths while the document arrives, and an
@@ -62,9 +71,12 @@ class TXPathText {
     return fPart ? fPart->Whole() : empty;
   }
   operator const std::string&() const { return str(); }  // NOLINT
-  bool empty() const { return !fPart; }
+  bool empty() const { return !fPart || (!fPart->MadeByChild() && fPart->extra->whole->empty()); }
   std::size_t size() const { return str().size(); }
   std::size_t find(std::string_view what, std::size_t from = 0) const { return str().find(what, from); }
+  // Whether both are the same location object (copies of one location), as
+  // opposed to equal texts.
+  bool SameAs(const TXPathText& other) const { return fPart == other.fPart; }
 
   friend bool operator==(const TXPathText& a, const TXPathText& b) {
     return a.fPart == b.fPart || a.str() == b.str();
@@ -80,42 +92,48 @@ class TXPathText {
   // A path given as text, or one step of a path made from elements. A large
   // employer has millions of steps, so what few of them hold (the names a
   // path's first step keeps alive, the text of a path once written out) lies
-  // apart.
+  // apart, and the steps of a path find their names through its first step.
   struct TPart {
     struct TExtra {
       std::shared_ptr<const TNames> ownNames;  // only in a path's first part
       std::unique_ptr<const std::string> whole;
     };
 
-    explicit TPart(std::string text) : extra(std::make_unique<TExtra>()) {
+    TPart(std::string text, int line) : extra(std::make_unique<TExtra>()), line(line) {
       extra->whole = std::make_unique<const std::string>(std::move(text));
     }
-    TPart(TPartRef up, const std::shared_ptr<const TNames>& table, std::uint32_t name, int number)
-        : parent(std::move(up)), names(parent ? parent->names : table.get()), name(name), number(number) {
+    TPart(TPartRef up, const std::shared_ptr<const TNames>& table, std::uint32_t name, int number, int line)
+        : parent(std::move(up)), name(name), number(number), line(line) {
       if (!parent) extra = std::make_unique<TExtra>(TExtra{table, nullptr});
     }
 
+    bool MadeByChild() const { return parent || (extra && extra->ownNames); }
     // Written out on the first request and kept.
     const std::string& Whole() const;
 
     TPartRef parent;
-    const TNames* names = nullptr;  // held by the first part of the path
+    mutable std::unique_ptr<TExtra> extra;
     std::uint32_t name = 0;
     mutable int number = 0;  // see Renumber
-    mutable std::unique_ptr<TExtra> extra;
+    int line = 0;
   };
 
-  TPartRef fPart;  // none for the empty path
+  explicit TXPathText(TPartRef part) : fPart(std::move(part)) {}
+
+  TPartRef fPart;  // none for no location
 };
 
 // One step of a location path: "/name", and "[number]" for one of several
 // siblings of that name (number 0: an only child).
 void AppendXPathStep(std::string& path, std::string_view name, int number);
 
+// Where an element stood in its source document: its line (0 when there is no
+// source element) and its location path (empty then). Both live in one shared
+// step of the path (TXPathText), so a location costs one pointer.
 class TNodeData {
  public:
   TNodeData() = default;
-  TNodeData(int line, TXPathText path) : fLine(line), fXPath(std::move(path)) {}
+  TNodeData(int line, const TXPathText& path) : fWhere(path.WithLine(line)) {}
   // A copy of `src`, or an empty location when there is none.
   explicit TNodeData(const TNodeData* src) {
     if (src != nullptr) *this = *src;
@@ -125,10 +143,15 @@ class TNodeData {
   void Fill(const TNodeData* source) {
     if (source != nullptr) *this = *source;
   }
-  bool IsEmpty() const { return fLine == 0 && fXPath.empty(); }
+  bool IsEmpty() const { return fWhere.Line() == 0 && fWhere.empty(); }
 
-  int fLine = 0;
-  TXPathText fXPath;
+  int Line() const { return fWhere.Line(); }
+  const TXPathText& XPath() const { return fWhere; }
+  void SetLine(int line) { fWhere = fWhere.WithLine(line); }
+  void SetXPath(const TXPathText& path) { fWhere = path.WithLine(Line()); }
+
+ private:
+  TXPathText fWhere;
 };
 
 }  // namespace morvel

@@ -23,15 +23,17 @@ class TPeriodically : public TResultData {
  public:
   TPeriodically() = default;
   TPeriodically(int year, int corrYear) : Year(year), CorrYear(corrYear) {}
-  TPeriodically(int year, int corrYear, bool isCorr) : Year(year), CorrYear(corrYear), IsCorr(isCorr) {}
+  TPeriodically(int year, int corrYear, bool isCorr) : IsCorr(isCorr), Year(year), CorrYear(corrYear) {}
 
   // Year and corrected year joined by "~": the index under which the pack tables
   // keep the records of one reporting period, so they can follow a split pack.
   std::string GetKey() const;
 
+  // The flag beside the tag, the numbers after them: 20 bytes, and a period's
+  // own flags fit in what is left of its eighth byte row.
+  bool IsCorr = false;
   int Year = 0;
   int CorrYear = 0;
-  bool IsCorr = false;
   int Period = 0;
   int CorrPeriod = 0;
 };

@@ -98,6 +98,12 @@ class TWorkPeriod : public TPeriodically {
   std::string RateStr() const;
   std::string WorkTimeAsString() const;
 
+ public:
+  // First, where the flags of the reporting period leave room: no word of
+  // padding for them in each of a large employer's periods.
+  bool Compared = false;
+  bool FoundInListPositions = false;
+
  private:
   friend class TPeriodBases;
   void BasesChanged();
@@ -133,9 +139,6 @@ class TWorkPeriod : public TPeriodically {
   TAddPdData AddPdData;
   double Rate = 1.0;
   TSharedText AddTariff;
-  // The flags side by side, not each padded to a word of its own.
-  bool Compared = false;
-  bool FoundInListPositions = false;
   TPeriodBases Bases;  // every change runs BasesChanged
 };
 

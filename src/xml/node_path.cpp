@@ -63,7 +63,7 @@ TXPathText PathOf(const TMyNode& element) {
   last.elements.resize(shared);
   TXPathText path = shared > 0 ? last.elements[shared - 1].second : TXPathText();
   for (std::size_t k = shared; k < down.size(); ++k) {
-    path = TXPathText::Child(path, last.names, down[k]->NameNumber(), down[k]->NodeNumber);
+    path = TXPathText::Child(path, last.names, down[k]->NameNumber(), down[k]->NodeNumber, down[k]->LineNumber);
     last.elements.emplace_back(down[k], path);
   }
   return path;

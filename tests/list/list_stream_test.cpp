@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Where(const TNodeData& node) { return std::to_string(node.fLine) + " " + node.fXPath.str(); }
+std::string Where(const TNodeData& node) { return std::to_string(node.Line()) + " " + node.XPath().str(); }
 
 // Everything of a List that the checks and the protocol see.
 std::string Fingerprint(const TTheList& list) {

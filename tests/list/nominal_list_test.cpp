@@ -33,7 +33,7 @@ TEST_F(NominalListTest, PersonsArchivedPersonsAndPersonsOfTwoSubdivisions) {
   EXPECT_EQ(a.SN, "111-222-333 44");  // the twelfth character becomes a blank
   EXPECT_EQ(a.Surname + "|" + a.Name + "|" + a.Patronymic, "ИВАНОВ|ПЕТР|ИЛЬИЧ");
   EXPECT_EQ(a.SubNum, "1");
-  EXPECT_EQ(a.NodeData.fXPath, "/Перечень/Предприятие/Подразделение[1]/ПоименныйСписок/Работник[1]");
+  EXPECT_EQ(a.NodeData.XPath(), "/Перечень/Предприятие/Подразделение[1]/ПоименныйСписок/Работник[1]");
   EXPECT_EQ(fList->FindWorker("111-222-333 44"), fList->fWorkers[0]);
   EXPECT_EQ(fList->FindWorker("111-222-333-44"), nullptr);
   EXPECT_EQ(fList->FindWorker("222-333-444 55"), nullptr);
@@ -61,7 +61,7 @@ TEST_F(NominalListTest, PersonsArchivedPersonsAndPersonsOfTwoSubdivisions) {
   const auto* empty = dynamic_cast<const TNoPeopleInNameListListError*>((*fList->fParseErrors_List)[0].get());
   ASSERT_NE(empty, nullptr);
   EXPECT_FALSE(empty->IsError);
-  EXPECT_EQ(empty->FNodeData->fXPath, "/Перечень/Предприятие/Подразделение[3]/ПоименныйСписок");
+  EXPECT_EQ(empty->FNodeData->XPath(), "/Перечень/Предприятие/Подразделение[3]/ПоименныйСписок");
 }
 
 TEST_F(NominalListTest, EqualPeriodsMergeAndTheirRatesAddUp) {
@@ -92,7 +92,7 @@ TEST_F(NominalListTest, EveryFieldOfAPeriod) {
   EXPECT_EQ(t.Profession, "Учитель");
   EXPECT_EQ(t.Bases.DelimitedText(), "27-ПД");
   EXPECT_DOUBLE_EQ(t.Rate, 1.25);
-  EXPECT_EQ(t.RateNodeData.fXPath,
+  EXPECT_EQ(t.RateNodeData.XPath(),
             "/Перечень/Предприятие/Подразделение[1]/ПоименныйСписок/Работник[5]/ПериодРаботы[1]/Ставка");
   EXPECT_EQ(t.TerritoryCondition, "мкс");  // as written
   EXPECT_EQ(t.ProfessionCode, "ПД-1");
@@ -103,7 +103,7 @@ TEST_F(NominalListTest, EveryFieldOfAPeriod) {
   EXPECT_DOUBLE_EQ(t.PDRKMinutes, 30);
   EXPECT_EQ(t.Months + "/" + t.Days + "/" + t.Hours + "/" + t.Minutes, "2/0/0/15");
   EXPECT_EQ(t.AddPdData.ToString(), "ДЕКРЕТ");
-  EXPECT_EQ(t.NodeData.fXPath, "/Перечень/Предприятие/Подразделение[1]/ПоименныйСписок/Работник[5]/ПериодРаботы[1]");
+  EXPECT_EQ(t.NodeData.XPath(), "/Перечень/Предприятие/Подразделение[1]/ПоименныйСписок/Работник[5]/ПериодРаботы[1]");
   // Teaching hours are read only for 27-ПД periods.
   EXPECT_EQ(p[1]->PDRKHours, 0);
 }
@@ -125,7 +125,7 @@ TEST_F(ListReaderTest, BadPeriodsAreReportedAndDropped) {
     const auto* bad = dynamic_cast<const TBadPeriodListError*>((*list->fParseErrors_List)[i].get());
     ASSERT_NE(bad, nullptr);
     EXPECT_TRUE(bad->IsError);
-    EXPECT_EQ(bad->FNodeData->fXPath, "/Перечень/Предприятие/Подразделение/ПоименныйСписок/Работник/ПериодРаботы[" +
+    EXPECT_EQ(bad->FNodeData->XPath(), "/Перечень/Предприятие/Подразделение/ПоименныйСписок/Работник/ПериодРаботы[" +
                                           std::to_string(i + 1) + "]");
   }
 }

@@ -112,9 +112,9 @@ TEST_F(ListReaderTest, PositionsOfTheSecondQuarter) {
   EXPECT_FALSE(bad->IsError);
   EXPECT_EQ(bad->FYear, 0);
   ASSERT_TRUE(bad->FNodeData.has_value());
-  EXPECT_EQ(bad->FNodeData->fXPath, "/Перечень/Предприятие/Подразделение[1]/Позиция[4]");
+  EXPECT_EQ(bad->FNodeData->XPath(), "/Перечень/Предприятие/Подразделение[1]/Позиция[4]");
   EXPECT_NE(dynamic_cast<const TNoNameListListError*>(f[2].get()), nullptr);
-  EXPECT_EQ(f[2]->FNodeData->fXPath, "/Перечень/Предприятие");
+  EXPECT_EQ(f[2]->FNodeData->XPath(), "/Перечень/Предприятие");
 }
 
 TEST_F(ListReaderTest, PositionLookUpTakesTheFirstAgreeingPosition) {
@@ -159,7 +159,7 @@ TEST_F(ListReaderTest, SeasonYearsAreReportedAndSeasonsCutToTheYear) {
     EXPECT_NE(dynamic_cast<const TWrongPeriod*>(f[i].get()), nullptr) << i;
     EXPECT_EQ(f[i]->IsError, isError[i]) << i;
   }
-  EXPECT_EQ(f[0]->FNodeData->fXPath, "/Перечень/Предприятие/ОтопительныйСезон[1]");
+  EXPECT_EQ(f[0]->FNodeData->XPath(), "/Перечень/Предприятие/ОтопительныйСезон[1]");
 }
 
 TEST_F(ListReaderTest, StaffUnitsThatAreNoNumberAreReportedAndNotCounted) {

@@ -26,26 +26,26 @@ TEST(NodeDataTest, TakesThePathAndLineOfAnElement) {
   const int line = period->LineNumber;
   root.reset();  // the location outlives its document
 
-  EXPECT_EQ(p->NodeData.fXPath, path);
-  EXPECT_EQ(p->NodeData.fLine, line);
-  EXPECT_FALSE(p->NodeData.fXPath.empty());
-  EXPECT_NE(p->NodeData.fXPath, p->RateNodeData.fXPath);
+  EXPECT_EQ(p->NodeData.XPath(), path);
+  EXPECT_EQ(p->NodeData.Line(), line);
+  EXPECT_FALSE(p->NodeData.XPath().empty());
+  EXPECT_NE(p->NodeData.XPath(), p->RateNodeData.XPath());
 
   TNodeData copy(&p->NodeData), none(nullptr);
-  EXPECT_EQ(copy.fXPath, path);
+  EXPECT_EQ(copy.XPath(), path);
   EXPECT_TRUE(none.IsEmpty());
   none.Fill(nullptr);
   EXPECT_TRUE(none.IsEmpty());
   none.Fill(&copy);
-  EXPECT_EQ(none.fLine, line);
+  EXPECT_EQ(none.Line(), line);
   // Copies of one location share its text; changing one copy leaves the others.
-  EXPECT_EQ(&none.fXPath.str(), &p->NodeData.fXPath.str());
-  none.fXPath = "/R";
-  EXPECT_EQ(none.fXPath, "/R");
-  EXPECT_EQ(copy.fXPath, path);
-  none.fXPath = std::string();
-  EXPECT_TRUE(none.fXPath.empty());
-  EXPECT_EQ(none.fXPath, "");
+  EXPECT_EQ(&none.XPath().str(), &p->NodeData.XPath().str());
+  none.SetXPath("/R");
+  EXPECT_EQ(none.XPath(), "/R");
+  EXPECT_EQ(copy.XPath(), path);
+  none.SetXPath(std::string());
+  EXPECT_TRUE(none.XPath().empty());
+  EXPECT_EQ(none.XPath(), "");
 }
 
 // Paths share what the elements before them had in common; whatever the order
@@ -73,9 +73,9 @@ TEST(NodeDataTest, PathsAgreeWithTheTreeInAnyOrderAndAcrossDocuments) {
   auto c = ParseXMLText("<R><X><Y/></X></R>");
   take(c, 2);
   c.reset();
-  for (const auto& [data, path] : made) EXPECT_EQ(data.fXPath.str(), path);
-  EXPECT_EQ(made.back().first.fXPath, "/R/X/Y");
-  EXPECT_EQ(made[4].first.fXPath, "/R/A[1]/B[2]/C");
+  for (const auto& [data, path] : made) EXPECT_EQ(data.XPath().str(), path);
+  EXPECT_EQ(made.back().first.XPath(), "/R/X/Y");
+  EXPECT_EQ(made[4].first.XPath(), "/R/A[1]/B[2]/C");
 }
 
 }  // namespace

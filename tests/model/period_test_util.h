@@ -27,7 +27,7 @@ inline TPeriodPtr Period(TDate start, TDate finish, double rate, int line = 0, c
   p->Rate = rate;
   for (TNodeData* location :
        {&p->RateNodeData, &p->NodeData, &p->FactNodeData, &p->SeniorityNodeData, &p->PDRKHoursNodeData}) {
-    location->fLine = line;
+    location->SetLine(line);
   }
   return p;
 }
@@ -35,10 +35,10 @@ inline TPeriodPtr Period(TDate start, TDate finish, double rate, int line = 0, c
 // Dates, rate and the line of the locations, e.g. "01.01.2021 - 31.01.2021 x0.5 @1";
 // the line is "@?" when the five locations do not agree.
 inline std::string Describe(const TWorkPeriod& p) {
-  const int line = p.RateNodeData.fLine;
+  const int line = p.RateNodeData.Line();
   bool same = true;
   for (const TNodeData* location : {&p.NodeData, &p.FactNodeData, &p.SeniorityNodeData, &p.PDRKHoursNodeData}) {
-    same = same && location->fLine == line;
+    same = same && location->Line() == line;
   }
   return p.pPeriodString() + " x" + FloatToStr(p.Rate) + (same ? " @" + IntToStr(line) : " @?");
 }

@@ -78,11 +78,11 @@ TEST_F(WorkPeriodTest, CloneCopiesTheComparedDataOnly) {
   p->PackNum = "8";
   p->NumInPack = "9";
   p->RateNodeData = TNodeData{};
-  p->RateNodeData.fLine = 11;
-  p->NodeData.fXPath = "/R/ЗЛ[2]";
-  p->FactNodeData.fLine = 12;
-  p->SeniorityNodeData.fLine = 13;
-  p->PDRKHoursNodeData.fLine = 14;
+  p->RateNodeData.SetLine(11);
+  p->NodeData.SetXPath("/R/ЗЛ[2]");
+  p->FactNodeData.SetLine(12);
+  p->SeniorityNodeData.SetLine(13);
+  p->PDRKHoursNodeData.SetLine(14);
   // Not carried over:
   p->TerritoryCoeff = "1.5";
   p->PackDate = "01.04.2021";
@@ -90,7 +90,7 @@ TEST_F(WorkPeriodTest, CloneCopiesTheComparedDataOnly) {
   p->Comment = "к";
   p->Note = "п";
   p->FoundInListPositions = true;
-  p->TerrNodeData.fLine = 15;
+  p->TerrNodeData.SetLine(15);
   p->IsResultData = true;
 
   auto q = p->Clone();
@@ -111,11 +111,11 @@ TEST_F(WorkPeriodTest, CloneCopiesTheComparedDataOnly) {
   EXPECT_EQ(q->AddPdData.ToString(), "ДЕТИ");
   EXPECT_EQ(q->AddPdData.WorkPeriod(), q.get());
   EXPECT_EQ(q->NumSub + q->PackNum + q->NumInPack, "789");
-  EXPECT_EQ(q->RateNodeData.fLine, 11);
-  EXPECT_EQ(q->NodeData.fXPath, "/R/ЗЛ[2]");
-  EXPECT_EQ(q->FactNodeData.fLine, 12);
-  EXPECT_EQ(q->SeniorityNodeData.fLine, 13);
-  EXPECT_EQ(q->PDRKHoursNodeData.fLine, 14);
+  EXPECT_EQ(q->RateNodeData.Line(), 11);
+  EXPECT_EQ(q->NodeData.XPath(), "/R/ЗЛ[2]");
+  EXPECT_EQ(q->FactNodeData.Line(), 12);
+  EXPECT_EQ(q->SeniorityNodeData.Line(), 13);
+  EXPECT_EQ(q->PDRKHoursNodeData.Line(), 14);
 
   EXPECT_EQ(q->Year, 0);
   EXPECT_EQ(q->CorrYear, 0);

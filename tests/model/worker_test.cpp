@@ -50,9 +50,9 @@ TEST(WorkerTest, CopyLeavesPeriodsAndPaymentsBehind) {
   w->IsEFS1 = true;
   w->IsResultData = true;
   w->HasLgotBasis = true;
-  w->NodeData.fLine = 7;
-  w->FullNameNodeData.fXPath = "/a";
-  w->PaymentsNodeData.fLine = 9;
+  w->NodeData.SetLine(7);
+  w->FullNameNodeData.SetXPath("/a");
+  w->PaymentsNodeData.SetLine(9);
   w->WorkPeriods.push_back(std::make_shared<TWorkPeriod>());
   w->MergedWorkPeriods.push_back(std::make_shared<TWorkPeriod>());
   w->AddTariffPayments.push_back(std::make_shared<TAddTariffPayment>(TAddTariffBase::atb1, "", 1, "1"));
@@ -64,9 +64,9 @@ TEST(WorkerTest, CopyLeavesPeriodsAndPaymentsBehind) {
   EXPECT_EQ(copy.CategoryCode, "НР");
   EXPECT_TRUE(copy.HasAT && copy.FoundInPds && copy.fReplaced && copy.IsEFS1 && copy.IsResultData);
   EXPECT_EQ(copy.fFromFile, "f.xml");
-  EXPECT_EQ(copy.NodeData.fLine, 7);
-  EXPECT_EQ(copy.FullNameNodeData.fXPath, "/a");
-  EXPECT_EQ(copy.PaymentsNodeData.fLine, 9);
+  EXPECT_EQ(copy.NodeData.Line(), 7);
+  EXPECT_EQ(copy.FullNameNodeData.XPath(), "/a");
+  EXPECT_EQ(copy.PaymentsNodeData.Line(), 9);
   EXPECT_FALSE(copy.HasLgotBasis);
   EXPECT_TRUE(copy.WorkPeriods.empty());
   EXPECT_TRUE(copy.MergedWorkPeriods.empty());

@@ -496,7 +496,7 @@ TEST_F(PaymentsTest, TotalBeforeTheMonthsInARsv1) {
   ASSERT_TRUE(r.pack);
   ASSERT_EQ(r.pack->Workers.size(), 2u);
   ASSERT_EQ(r.pack->Workers[0]->AddTariffPayments.size(), 1u);  // moved once, at the first month
-  EXPECT_EQ(r.pack->Workers[0]->PaymentsNodeData.fXPath.find("СведенияОсуммеВыплат") != std::string::npos, true);
+  EXPECT_EQ(r.pack->Workers[0]->PaymentsNodeData.XPath().find("СведенияОсуммеВыплат") != std::string::npos, true);
   // Only a СЗВ-6-4 takes a total that follows its months.
   EXPECT_TRUE(r.pack->Workers[1]->AddTariffPayments.empty());
 }

@@ -16,7 +16,7 @@
 namespace morvel {
 namespace {
 
-std::string Where(const TNodeData& node) { return std::to_string(node.fLine) + " " + node.fXPath.str(); }
+std::string Where(const TNodeData& node) { return std::to_string(node.Line()) + " " + node.XPath().str(); }
 
 // Everything of a pack that later stages or the protocol see.
 std::string Fingerprint(const TPack& pack) {

@@ -127,11 +127,11 @@ TEST_F(AddTariffResultsTest, UTErrorKeepsTheISClassesOnlyWhenTheTariffAgrees) {
   EXPECT_EQ(noList.fPDUT, "В3.2");
   EXPECT_EQ(noList.fListUT, "В3.3 (все периоды)");
   // The payments' location: the IS person's when there is one, else the List person's.
-  isPerson->PaymentsNodeData.fLine = 70;
-  listPerson->PaymentsNodeData.fLine = 8;
-  EXPECT_EQ(TUTError(listPerson, isPerson, nullptr, "", true, "").FUCPData->FUcpNodeData.fLine, 70);
+  isPerson->PaymentsNodeData.SetLine(70);
+  listPerson->PaymentsNodeData.SetLine(8);
+  EXPECT_EQ(TUTError(listPerson, isPerson, nullptr, "", true, "").FUCPData->FUcpNodeData.Line(), 70);
   EXPECT_EQ(TUTError(listPerson, isPerson, nullptr, "", true, "").FUCPData->FPackNum, "9");
-  EXPECT_EQ(TUTError(listPerson, nullptr, nullptr, "", true, "").FUCPData->FUcpNodeData.fLine, 8);
+  EXPECT_EQ(TUTError(listPerson, nullptr, nullptr, "", true, "").FUCPData->FUcpNodeData.Line(), 8);
   EXPECT_EQ(TUTError(listPerson, nullptr, nullptr, "", true, "").FUCPData->FPackNum, "");
   EXPECT_TRUE(isPerson->IsResultData);
   EXPECT_TRUE(listPerson->IsResultData);
@@ -179,7 +179,7 @@ TEST_F(AddTariffResultsTest, ClassWithoutTariffTable) {
   person->SubNum = "7";
   auto period = Period(D(2014, 4, 1), D(2014, 6, 30), {"27-2"});
   period->WC = "В3.1";
-  period->NodeData.fLine = 33;
+  period->NodeData.SetLine(33);
   TUTWithoutAddTariffErrors table;
   table.AddRecord(std::make_unique<TUTWithoutAddTariffError>(person, period));
   const std::string expected =
@@ -204,7 +204,7 @@ TEST_F(AddTariffResultsTest, ClassWithoutTariffTable) {
   const TResultRecord& record = table.GetRecord(0);
   ASSERT_NE(record.FUCPData, nullptr);
   EXPECT_EQ(record.FUCPData->FPackNum, "");
-  EXPECT_EQ(record.FUCPData->FUcpNodeData.fLine, 33);
+  EXPECT_EQ(record.FUCPData->FUcpNodeData.Line(), 33);
   EXPECT_TRUE(person->IsResultData);
   EXPECT_TRUE(period->IsResultData);
 }

@@ -49,15 +49,15 @@ TEST_F(CheckResultsTest, TerritorialCodes) {
   auto period = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-1"});
   period->TerritoryCondition = "МКС";
   period->TerritoryCoeff = "1.5";
-  period->TerrNodeData.fLine = 40;
-  period->TerrNodeData.fXPath = "/a/b/ТУ";
+  period->TerrNodeData.SetLine(40);
+  period->TerrNodeData.SetXPath("/a/b/ТУ");
   TTerrCodeData data(period, worker);
   // Tagged at once, and the location is its own copy.
   EXPECT_TRUE(worker->IsResultData);
   EXPECT_TRUE(period->IsResultData);
   EXPECT_EQ(data.FUCPData, nullptr);
-  period->TerrNodeData.fLine = 99;
-  EXPECT_EQ(data.FUcpNodeData.fLine, 40);
+  period->TerrNodeData.SetLine(99);
+  EXPECT_EQ(data.FUcpNodeData.Line(), 40);
   TMemoryLineWriter nothing;
   data.PrintLine(nothing);
   EXPECT_TRUE(nothing.Lines.empty());
@@ -69,7 +69,7 @@ TEST_F(CheckResultsTest, TerritorialCodes) {
   EXPECT_EQ(error.FWorkPeriod_PD, period);
   ASSERT_NE(error.FUCPData, nullptr);
   EXPECT_EQ(error.FUCPData->FPackNum, "17");
-  EXPECT_EQ(error.FUCPData->FUcpNodeData.fXPath, "/a/b/ТУ");
+  EXPECT_EQ(error.FUCPData->FUcpNodeData.XPath(), "/a/b/ТУ");
   EXPECT_EQ(RowOf(table.GetRecord(0)),
             (std::vector<std::string>{"17", "111-111-111 11", "ИВАНОВ П.С.", "01.01.2021 - 31.03.2021", "МКС",
                                       "1.5"}));
@@ -104,7 +104,7 @@ TEST_F(CheckResultsTest, WorkingDaysRows) {
 TEST_F(CheckResultsTest, AdditionalDataErrorTexts) {
   auto worker = Person("3", "9", "222-222-222 22");
   auto period = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-2"}, "2010100а");
-  period->NodeData.fLine = 77;
+  period->NodeData.SetLine(77);
   const auto textOf = [&](const std::string& early, const std::string& late, const std::string& code) {
     return TAddPdDataError(worker, period, early, late, code).ErrorText();
   };
@@ -124,7 +124,7 @@ TEST_F(CheckResultsTest, AdditionalDataErrorTexts) {
   EXPECT_EQ(LeafColumns(table), 8u);
   EXPECT_EQ(table.FChapterName, table.FTableName);
   EXPECT_EQ(error.FUCPData->FPackNum, "3");
-  EXPECT_EQ(error.FUCPData->FUcpNodeData.fLine, 77);
+  EXPECT_EQ(error.FUCPData->FUcpNodeData.Line(), 77);
 }
 
 TEST_F(CheckResultsTest, PositionErrorsListAPeriodOfOneKindOnce) {

@@ -35,7 +35,7 @@ TEST_F(NameListResultsTest, TeachingMinutesRoundHalvesToEvenAndKeepTheirUnitWord
 
   auto worker = Person("3", "12", "111-111-111 11");
   auto period = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-ПД"});
-  period->PDRKHoursNodeData.fLine = 58;
+  period->PDRKHoursNodeData.SetLine(58);
   TTeacherResult record(worker, period, 125.5, 90);
   EXPECT_EQ(record.fISTime, "2 часов 6 минут");
   EXPECT_EQ(record.fPerechTime, "1 часов 30 минут");
@@ -43,7 +43,7 @@ TEST_F(NameListResultsTest, TeachingMinutesRoundHalvesToEvenAndKeepTheirUnitWord
                                                      "2 часов 6 минут", "1 часов 30 минут"}));
   ASSERT_NE(record.FUCPData, nullptr);
   EXPECT_EQ(record.FUCPData->FPackNum, "3");
-  EXPECT_EQ(record.FUCPData->FUcpNodeData.fLine, 58);
+  EXPECT_EQ(record.FUCPData->FUcpNodeData.Line(), 58);
 }
 
 // The warning table is a table of teachers' hours under its own title and its
@@ -88,14 +88,14 @@ TEST_F(NameListResultsTest, TeacherWarningsTableHtml) {
 
 TEST_F(NameListResultsTest, FullNameRowShowsEachPartOfBothSides) {
   auto is = Person("3", "12", "111-111-111 11", "Иванов", "Петр", "Сергеевич");
-  is->FullNameNodeData.fLine = 31;
+  is->FullNameNodeData.SetLine(31);
   auto list = ListPerson("07", "111-111-111 11", "ИВАНОВ", "ПЕТР", "СЕРГЕЕВИЧ");
   TFullNameErrors table;
   TFullNameError record(is, list);
   EXPECT_EQ(RowOf(record), (std::vector<std::string>{"3", "12", "111-111-111 11", "Иванов", "Петр", "Сергеевич",
                                                      "07", "ИВАНОВ", "ПЕТР", "СЕРГЕЕВИЧ"}));
   EXPECT_EQ(LeafColumns(table), 10u);
-  EXPECT_EQ(record.FUCPData->FUcpNodeData.fLine, 31);
+  EXPECT_EQ(record.FUCPData->FUcpNodeData.Line(), 31);
   record.TagData();
   EXPECT_TRUE(is->IsResultData);
   EXPECT_TRUE(list->IsResultData);
@@ -105,7 +105,7 @@ TEST_F(NameListResultsTest, FullNameRowShowsEachPartOfBothSides) {
 // needs escaping.
 TEST_F(NameListResultsTest, PersonsMissingFromTheListTableHtml) {
   auto worker = Person("3", "12", "111-111-111 11", "О'НИЛ<", "ДЖОН", "");
-  worker->NodeData.fLine = 20;
+  worker->NodeData.SetLine(20);
   auto period = Period(D(2021, 2, 1), D(2021, 3, 15), {"27-1"}, "1010100А-13790");
   TPdInsNumErrors table;
   table.AddRecord(std::make_unique<TSNError_IS>(worker, period));
@@ -136,12 +136,12 @@ TEST_F(NameListResultsTest, PersonsMissingFromTheListTableHtml) {
       "</table>\n"
       "<div style=\"color: red\"><b>ИТОГО ОШИБОК: 1</b></div><br/>\n";
   EXPECT_EQ(PrintTable(table), expected);
-  EXPECT_EQ(table.GetRecord(0).FUCPData->FUcpNodeData.fLine, 20);
+  EXPECT_EQ(table.GetRecord(0).FUCPData->FUcpNodeData.Line(), 20);
 }
 
 TEST_F(NameListResultsTest, ListPersonMissingFromTheIS) {
   auto person = ListPerson("07", "222-222-222 22", "СИДОРОВ", "ИВАН", "");
-  person->NodeData.fLine = 90;
+  person->NodeData.SetLine(90);
   auto period = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-2"}, "2290000А-17541");
   TSNErrors_List table;
   TSNError_List record(person, period);
@@ -149,7 +149,7 @@ TEST_F(NameListResultsTest, ListPersonMissingFromTheIS) {
                                                      "31.03.2021", "27-2", "2290000А-17541"}));
   EXPECT_EQ(LeafColumns(table), 7u);
   EXPECT_EQ(record.FUCPData->FPackNum, "");
-  EXPECT_EQ(record.FUCPData->FUcpNodeData.fLine, 90);
+  EXPECT_EQ(record.FUCPData->FUcpNodeData.Line(), 90);
   EXPECT_EQ(record.FWorker_PD, nullptr);
   EXPECT_EQ(table.FTableName, "ЗЛ, указанные в поименном списке к Перечню, но отсутствующие в ИС");
 }
@@ -161,7 +161,7 @@ TEST_F(NameListResultsTest, BasisRowShowsBothKindsAndTheListSubdivision) {
   auto is = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-1"}, "1010100А-13790");
   is->TerritoryCondition = "РКС";
   is->AddPdData.Set("ДЕТИ");
-  is->NodeData.fLine = 44;
+  is->NodeData.SetLine(44);
   auto list = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-2"}, "2290000А-17541");
   list->NumSub = "5";
   TBasisErrors table;
@@ -170,7 +170,7 @@ TEST_F(NameListResultsTest, BasisRowShowsBothKindsAndTheListSubdivision) {
                                                      "01.01.2021 - 31.03.2021", "27-1", "1010100А-13790", "РКС",
                                                      "ДЕТИ", "5", "27-2", "2290000А-17541", "", ""}));
   EXPECT_EQ(LeafColumns(table), 14u);
-  EXPECT_EQ(record.FUCPData->FUcpNodeData.fLine, 44);
+  EXPECT_EQ(record.FUCPData->FUcpNodeData.Line(), 44);
   EXPECT_EQ(record.FWorkPeriod_List, list);
 }
 
@@ -207,14 +207,14 @@ TEST_F(NameListResultsTest, SeniorityRowShowsTheListKindNextToTheISPerson) {
   auto worker = Person("3", "12", "111-111-111 11");
   auto is = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-1"}, "1010100А-ISCODE");
   is->SetSeniorityBase("СЕЗОН");
-  is->SeniorityNodeData.fLine = 71;
+  is->SeniorityNodeData.SetLine(71);
   auto list = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-2"}, "LISTCODE");
   TWorkDaysBasisErrors table;
   TWorkDaysBasisError record(ListPerson("07", "111-111-111 11"), worker, is, list);
   EXPECT_EQ(RowOf(record), (std::vector<std::string>{"3", "12", "111-111-111 11", "ИВАНОВ П.С.", "27-2",
                                                      "LISTCODE", "СЕЗОН", ""}));
   EXPECT_EQ(LeafColumns(table), 8u);
-  EXPECT_EQ(record.FUCPData->FUcpNodeData.fLine, 71);
+  EXPECT_EQ(record.FUCPData->FUcpNodeData.Line(), 71);
 }
 
 // ---- Rates and worked time -------------------------------------------------------------------
@@ -264,16 +264,16 @@ TEST_F(NameListResultsTest, RateTablesAndTheSideTheirRecordsPointAt) {
 
   auto worker = Person("3", "12", "111-111-111 11");
   auto is = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-ПДРК"});
-  is->RateNodeData.fLine = 10;
+  is->RateNodeData.SetLine(10);
   auto list = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-ПДРК"});
   list->Rate = 0;
-  list->RateNodeData.fLine = 20;
+  list->RateNodeData.SetLine(20);
   TRateResult pd(worker, is, list, TResultType::rtPD);
   EXPECT_EQ(pd.FUCPData->FPackNum, "3");
-  EXPECT_EQ(pd.FUCPData->FUcpNodeData.fLine, 10);
+  EXPECT_EQ(pd.FUCPData->FUcpNodeData.Line(), 10);
   TRateResult onList(worker, is, list, TResultType::rtList);
   EXPECT_EQ(onList.FUCPData->FPackNum, "");
-  EXPECT_EQ(onList.FUCPData->FUcpNodeData.fLine, 20);
+  EXPECT_EQ(onList.FUCPData->FUcpNodeData.Line(), 20);
   EXPECT_EQ(RowOf(onList).back(), "Не указана");
 }
 
@@ -283,9 +283,9 @@ TEST_F(NameListResultsTest, WorkedTimeMissingInTheListTableHtml) {
   auto worker = Person("3", "12", "111-111-111 11");
   auto is = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-1"}, "ISCODE");
   is->Months = "2";
-  is->NodeData.fLine = 5;
+  is->NodeData.SetLine(5);
   auto list = Period(D(2021, 1, 1), D(2021, 3, 31), {"27-1"}, "1010100А-13790");
-  list->NodeData.fLine = 6;
+  list->NodeData.SetLine(6);
   TFactWorkTimeErrors_IS table;
   table.AddRecord(std::make_unique<TFactWorkTimeResult_List_IS>(worker, is, list, TResultType::rtPD));
 
@@ -314,14 +314,14 @@ TEST_F(NameListResultsTest, WorkedTimeMissingInTheListTableHtml) {
   EXPECT_EQ(PrintTable(table), expected);
   // The IS side has the block: the record points at the List period.
   EXPECT_EQ(table.GetRecord(0).FUCPData->FPackNum, "");
-  EXPECT_EQ(table.GetRecord(0).FUCPData->FUcpNodeData.fLine, 6);
+  EXPECT_EQ(table.GetRecord(0).FUCPData->FUcpNodeData.Line(), 6);
 
   // The other side: the List's worked time, and the record points at the IS.
   list->Days = "12";
   TFactWorkTimeResult_List_IS onList(worker, is, list, TResultType::rtList);
   EXPECT_EQ(RowOf(onList).back(), "0 мес., 12 дн., 0 ч., 0 мин.");
   EXPECT_EQ(onList.FUCPData->FPackNum, "3");
-  EXPECT_EQ(onList.FUCPData->FUcpNodeData.fLine, 5);
+  EXPECT_EQ(onList.FUCPData->FUcpNodeData.Line(), 5);
   TFactWorkTimeWarnings_List warnings;
   EXPECT_FALSE(warnings.IsError);
   EXPECT_EQ(warnings.FChapterName, "Список предупреждений");
@@ -334,7 +334,7 @@ TEST_F(NameListResultsTest, DifferingWorkedTimeAndJumpCounts) {
   auto worker = Person("3", "12", "111-111-111 11");
   auto is = Period(D(2021, 1, 1), D(2021, 3, 31), {"РЕАКТИВН"}, "X");
   is->Hours = "14";
-  is->FactNodeData.fLine = 8;
+  is->FactNodeData.SetLine(8);
   auto list = Period(D(2021, 1, 1), D(2021, 3, 31), {"РЕАКТИВН"}, "X");
   list->Hours = "12";
   TFactWorkTimeErrors table;
@@ -343,7 +343,7 @@ TEST_F(NameListResultsTest, DifferingWorkedTimeAndJumpCounts) {
                                                      "14 прыжков/спусков/подъемов",
                                                      "12 прыжков/спусков/подъемов"}));
   EXPECT_EQ(LeafColumns(table), 6u);
-  EXPECT_EQ(record.FUCPData->FUcpNodeData.fLine, 8);
+  EXPECT_EQ(record.FUCPData->FUcpNodeData.Line(), 8);
   EXPECT_EQ(record.FWorkPeriod_PD, is);
   EXPECT_EQ(record.FWorkPeriod_List, list);
 }

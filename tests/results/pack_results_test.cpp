@@ -219,9 +219,9 @@ TEST_F(PackResultsTest, FlightPdrkJumpAndPartTimeRows) {
   period->CorrYear = 2020;
   period->Hours = "120";
   period->Minutes = "30";
-  period->NodeData.fLine = 10;
-  period->NodeData.fXPath = "/ЭДПФР/СЗВ-СТАЖ/ЗЛ[1]/СтажевыйПериод[1]";
-  period->RateNodeData.fLine = 11;
+  period->NodeData.SetLine(10);
+  period->NodeData.SetXPath("/ЭДПФР/СЗВ-СТАЖ/ЗЛ[1]/СтажевыйПериод[1]");
+  period->RateNodeData.SetLine(11);
   const std::vector<std::string> person = {"7", "4", "111-111-111 11", "ИВАНОВ П.С."};
   const auto withPerson = [&](std::vector<std::string> rest) {
     std::vector<std::string> all = person;
@@ -234,8 +234,8 @@ TEST_F(PackResultsTest, FlightPdrkJumpAndPartTimeRows) {
   EXPECT_EQ(RowOf(*flight), withPerson({"САМОЛЕТ", "01.04.2021", "30.06.2021", "120", "30"}));
   EXPECT_EQ(LeafColumns(flights), 9u);
   EXPECT_EQ(flight->FUCPData->FPackNum, "7");
-  EXPECT_EQ(flight->FUCPData->FUcpNodeData.fLine, 10);
-  EXPECT_EQ(flight->FUCPData->FUcpNodeData.fXPath, period->NodeData.fXPath);
+  EXPECT_EQ(flight->FUCPData->FUcpNodeData.Line(), 10);
+  EXPECT_EQ(flight->FUCPData->FUcpNodeData.XPath(), period->NodeData.XPath());
   flights.AddRecord(std::move(flight));
   EXPECT_EQ(flights.GetDict().at("2021~2020").size(), 1u);
 
@@ -264,7 +264,7 @@ TEST_F(PackResultsTest, FlightPdrkJumpAndPartTimeRows) {
   TPartTimeResult partTime("12300000", "27-ГД", worker, period);
   EXPECT_EQ(RowOf(partTime),
             withPerson({"12300000", "12300000-20426", "27-ГД", "01.04.2021", "30.06.2021", "0.25"}));
-  EXPECT_EQ(partTime.FUCPData->FUcpNodeData.fLine, 11);  // where the rate stands
+  EXPECT_EQ(partTime.FUCPData->FUcpNodeData.Line(), 11);  // where the rate stands
   EXPECT_EQ(LeafColumns(errors), 10u);
   EXPECT_EQ(LeafColumns(warnings), 10u);
   EXPECT_TRUE(errors.IsError);

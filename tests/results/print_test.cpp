@@ -111,16 +111,16 @@ TEST(PrintResultTest, CountersRunAcrossSets) {
 
 TEST(PrintResultTest, ListErrorsKeepTheirPeriodAndACopyOfTheLocation) {
   TNodeData where;
-  where.fLine = 12;
-  where.fXPath = "/Перечень/Подразделение[2]";
+  where.SetLine(12);
+  where.SetXPath("/Перечень/Подразделение[2]");
   auto error = std::make_unique<TBadPositionListError>("Плохая позиция", 2021, 3, &where, true);
-  where.fLine = 99;
+  where.SetLine(99);
   const TListError* asListError = dynamic_cast<TListError*>(error.get());
   ASSERT_NE(asListError, nullptr);
   EXPECT_EQ(asListError->FYear, 2021);
   EXPECT_EQ(asListError->FPeriod, 3);
   ASSERT_TRUE(asListError->FNodeData.has_value());
-  EXPECT_EQ(asListError->FNodeData->fLine, 12);
+  EXPECT_EQ(asListError->FNodeData->Line(), 12);
   EXPECT_FALSE(TListError("м", 0, 0, nullptr, false).FNodeData.has_value());
 
   TMemoryLineWriter w;
