@@ -45,20 +45,23 @@ class TCountedRef {
 
   void swap(TCountedRef& other) noexcept { std::swap(fBox, other.fBox); }
 
-  const T* get() const noexcept { return fBox != nullptr ? &fBox->value : nullptr; }
-  const T& operator*() const noexcept { return fBox->value; }
-  const T* operator->() const noexcept { return &fBox->value; }
+  const T* get() const noexcept { return fBox; }
+  const T& operator*() const noexcept { return *fBox; }
+  const T* operator->() const noexcept { return fBox; }
   explicit operator bool() const noexcept { return fBox != nullptr; }
   // The object itself, for the one kind that is completed after copies of it
   // were handed out (TSharedText::Settle); never while another thread holds one.
-  T& Completed() const noexcept { return fBox->value; }
+  T& Completed() const noexcept { return *fBox; }
   friend bool operator==(const TCountedRef& a, const TCountedRef& b) noexcept { return a.fBox == b.fBox; }
 
  private:
-  struct TBox {
+  // The count follows the object as part of one derived class, so that where
+  // the object ends in padding (a path step: 20 bytes of data in 24) the
+  // compiler may put the count there and the box stays within the allocator's
+  // smaller size class.
+  struct TBox : T {
     template <class... TArgs>
-    explicit TBox(TArgs&&... args) : value(std::forward<TArgs>(args)...) {}
-    T value;
+    explicit TBox(TArgs&&... args) : T(std::forward<TArgs>(args)...) {}
     std::atomic<std::uint32_t> refs{1};
   };
 

@@ -71,7 +71,7 @@ class TXPathText {
     return fPart ? fPart->Whole() : empty;
   }
   operator const std::string&() const { return str(); }  // NOLINT
-  bool empty() const { return !fPart || (!fPart->MadeByChild() && fPart->extra->whole->empty()); }
+  bool empty() const { return !fPart || (!fPart->MadeByChild() && fPart->Whole().empty()); }
   std::size_t size() const { return str().size(); }
   std::size_t find(std::string_view what, std::size_t from = 0) const { return str().find(what, from); }
   // Whether both are the same location object (copies of one location), as
@@ -90,31 +90,28 @@ class TXPathText {
   struct TPart;
   using TPartRef = TCountedRef<TPart>;
   // A path given as text, or one step of a path made from elements. A large
-  // employer has millions of steps, so what few of them hold (the names a
-  // path's first step keeps alive, the text of a path once written out) lies
-  // apart, and the steps of a path find their names through its first step.
+  // employer has millions of steps, so a step holds only its parent, name,
+  // number and line (24 bytes with its count); what few steps have (the names
+  // a path's first step keeps alive, a text given or written out) lies in a
+  // table apart, and the steps of a path find their names through the first.
   struct TPart {
-    struct TExtra {
-      std::shared_ptr<const TNames> ownNames;  // only in a path's first part
-      std::unique_ptr<const std::string> whole;
-    };
+    TPart(std::string text, int line);
+    TPart(TPartRef up, const std::shared_ptr<const TNames>& table, std::uint32_t name, int number, int line);
+    TPart(const TPart&) = delete;
+    TPart& operator=(const TPart&) = delete;
+    ~TPart();
 
-    TPart(std::string text, int line) : extra(std::make_unique<TExtra>()), line(line) {
-      extra->whole = std::make_unique<const std::string>(std::move(text));
-    }
-    TPart(TPartRef up, const std::shared_ptr<const TNames>& table, std::uint32_t name, int number, int line)
-        : parent(std::move(up)), name(name), number(number), line(line) {
-      if (!parent) extra = std::make_unique<TExtra>(TExtra{table, nullptr});
-    }
-
-    bool MadeByChild() const { return parent || (extra && extra->ownNames); }
-    // Written out on the first request and kept.
+    bool MadeByChild() const { return parent || firstMadeByChild; }
+    // The names of the path's first step; none for a path given as text.
+    const TNames* Names() const;
+    // Written out on the first request and kept (a path given as text: that text).
     const std::string& Whole() const;
 
     TPartRef parent;
-    mutable std::unique_ptr<TExtra> extra;
-    std::uint32_t name = 0;
-    mutable int number = 0;  // see Renumber
+    std::uint32_t name : 30;
+    std::uint32_t firstMadeByChild : 1;  // its names are in the table apart
+    mutable std::uint32_t inTable : 1;   // it has an entry in the table apart
+    mutable int number = 0;              // see Renumber
     int line = 0;
   };
 

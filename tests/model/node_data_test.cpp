@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "base/location.h"
 #include "model/work_period.h"
 #include "support/test_support.h"
@@ -76,6 +81,68 @@ TEST(NodeDataTest, PathsAgreeWithTheTreeInAnyOrderAndAcrossDocuments) {
   for (const auto& [data, path] : made) EXPECT_EQ(data.XPath().str(), path);
   EXPECT_EQ(made.back().first.XPath(), "/R/X/Y");
   EXPECT_EQ(made[4].first.XPath(), "/R/A[1]/B[2]/C");
+}
+
+// A location is one shared step that carries the element's line: copies share
+// it, and a copy given another line or path changes alone.
+TEST(NodeDataTest, LineTravelsWithThePathAndChangesAlone) {
+  auto tree = ParseXMLText("<R>\n<A>\n<B/>\n<B/>\n</A>\n</R>");
+  ASSERT_NE(tree, nullptr);
+  const TMyNode* second = tree->SelectSingleNode("A")->SelectNodes("B").at(1);
+  const TNodeData where = LocationOf(*second);
+  const int line = second->LineNumber;
+  ASSERT_GT(line, 1);
+  TNodeData copy(&where);
+  EXPECT_TRUE(copy.XPath().SameAs(where.XPath()));
+  EXPECT_EQ(copy.Line(), line);
+
+  copy.SetLine(line + 10);
+  EXPECT_EQ(copy.Line(), line + 10);
+  EXPECT_EQ(where.Line(), line);
+  tree.reset();
+  EXPECT_EQ(copy.XPath(), "/R/A/B[2]");
+  EXPECT_EQ(where.XPath(), "/R/A/B[2]");
+
+  copy.SetXPath("/R/X");
+  EXPECT_EQ(copy.Line(), line + 10);
+  EXPECT_EQ(copy.XPath(), "/R/X");
+  EXPECT_EQ(where.XPath(), "/R/A/B[2]");
+
+  // A line without a path is a location; neither is none.
+  TNodeData lineOnly;
+  lineOnly.SetLine(7);
+  EXPECT_FALSE(lineOnly.IsEmpty());
+  EXPECT_TRUE(lineOnly.XPath().empty());
+  EXPECT_EQ(lineOnly.Line(), 7);
+  lineOnly.SetLine(0);
+  EXPECT_TRUE(lineOnly.IsEmpty());
+  EXPECT_TRUE(TNodeData(0, TXPathText()).IsEmpty());
+  EXPECT_FALSE(TNodeData(0, "/R").IsEmpty());
+}
+
+// Readers in several threads make, write out and drop paths of their own
+// documents at once; every path reads as its tree's own.
+TEST(NodeDataTest, PathsOfSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int round = 0; round < 200; ++round) {
+        auto tree = ParseXMLText("<R><A/><A><B n=\"" + std::to_string(t) + "\"/></A></R>");
+        if (tree == nullptr) {
+          ++wrong;
+          return;
+        }
+        const TMyNode* b = tree->SelectNodes("A").at(1)->SelectSingleNode("B");
+        TNodeData where = LocationOf(*b);
+        TNodeData relined(where.Line() + t, where.XPath());
+        tree.reset();
+        if (where.XPath() != "/R/A[2]/B" || relined.XPath() != "/R/A[2]/B") ++wrong;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
