@@ -25,20 +25,29 @@ std::size_t WordsFor(std::size_t flags) { return (flags + kWordBits - 1) / kWord
 
 TAddPdData::TAddPdData(const TWorkPeriod* period)
     : fLength(static_cast<std::uint32_t>(Names().size())), FWorkPeriod(period) {
-  if (fLength > kWordBits) fMore = std::make_unique<std::uint64_t[]>(WordsFor(fLength));
+  if (Apart()) fMore = std::make_unique<std::uint64_t[]>(WordsFor(fLength)).release();
 }
 
-TAddPdData::~TAddPdData() = default;
+TAddPdData::~TAddPdData() { FreeApart(); }
+
+void TAddPdData::FreeApart() {
+  if (Apart()) std::unique_ptr<std::uint64_t[]>{fMore}.reset();
+  fFirst = 0;
+}
 
 TAddPdData& TAddPdData::operator=(const TAddPdData& other) {
   if (this == &other) return *this;
-  // As many flags as the other has, with its values.
-  if (other.fMore) {
-    auto words = std::make_unique<std::uint64_t[]>(WordsFor(other.fLength));
-    std::copy(other.fMore.get(), other.fMore.get() + WordsFor(other.fLength), words.get());
-    fMore = std::move(words);
+  // As many flags as the other has, with its values; the new block is made
+  // before the old one goes, so a failure leaves this one as it was.
+  std::unique_ptr<std::uint64_t[]> words;
+  if (other.Apart()) {
+    words = std::make_unique<std::uint64_t[]>(WordsFor(other.fLength));
+    std::copy(other.fMore, other.fMore + WordsFor(other.fLength), words.get());
+  }
+  FreeApart();
+  if (words) {
+    fMore = words.release();
   } else {
-    fMore.reset();
     fFirst = other.fFirst;
   }
   fLength = other.fLength;

@@ -88,14 +88,23 @@ class TAddPdData {
   int IndexOfName(std::string_view name) const;
   bool Flag(std::size_t index) const;
   void SetFlag(std::size_t index);
-  std::uint64_t* Words() { return fMore ? fMore.get() : &fFirst; }
-  const std::uint64_t* Words() const { return fMore ? fMore.get() : &fFirst; }
+  // More flags than the word holds: they are all in the block apart.
+  bool Apart() const { return fLength > kInlineFlags; }
+  std::uint64_t* Words() { return Apart() ? fMore : &fFirst; }
+  const std::uint64_t* Words() const { return Apart() ? fMore : &fFirst; }
+  void FreeApart();
 
-  // Every period has these flags: one bit each, the first 64 inline (the
-  // installed classifier has about twenty entries), all of them apart only for
-  // a classifier longer than that.
-  std::uint64_t fFirst = 0;
-  std::unique_ptr<std::uint64_t[]> fMore;
+  static constexpr std::uint32_t kInlineFlags = 64;
+
+  // Every period has these flags: one bit each, all in the word itself while
+  // they are at most 64 (the installed classifier has about twenty entries);
+  // for a longer classifier all of them in a block apart, which this object
+  // owns and whose address then takes the word's place. A large employer has
+  // hundreds of thousands of periods: sharing the room keeps this 24 bytes.
+  union {
+    std::uint64_t fFirst = 0;
+    std::uint64_t* fMore;  // owned while Apart()
+  };
   std::uint32_t fLength = 0;
   const TWorkPeriod* FWorkPeriod;  // not owned: the period this data belongs to
 };

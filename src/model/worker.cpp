@@ -8,8 +8,12 @@
 namespace morvel {
 
 TWorker::TWorker(const TWorker& other)
-    : TResultData(other),
-      std::enable_shared_from_this<TWorker>(),
+    : std::enable_shared_from_this<TWorker>(),
+      TResultData(other),
+      fReplaced(other.fReplaced),
+      HasAT(other.HasAT),
+      FoundInPds(other.FoundInPds),
+      IsEFS1(other.IsEFS1),
       fFromFile(other.fFromFile),
       PackNum(other.PackNum),
       NumInPack(other.NumInPack),
@@ -21,11 +25,7 @@ TWorker::TWorker(const TWorker& other)
       Surname(other.Surname),
       Name(other.Name),
       Patronymic(other.Patronymic),
-      CategoryCode(other.CategoryCode),
-      fReplaced(other.fReplaced),
-      HasAT(other.HasAT),
-      FoundInPds(other.FoundInPds),
-      IsEFS1(other.IsEFS1) {}
+      CategoryCode(other.CategoryCode) {}
 
 std::string TWorker::SurnameWithInitials() const {
   std::string out = Surname + " " + Utf8Substr(Name, 0, 1) + ".";

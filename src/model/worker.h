@@ -58,7 +58,10 @@ class TCrossingSink {
 // the same way; none of them refers back to the worker, so no cycle can form.
 // A finding that the worker's own operations report can take a share of the
 // worker through shared_from_this.
-class TWorker : public TResultData, public std::enable_shared_from_this<TWorker> {
+//
+// The shared part comes first and the record tag after it, so that the flags
+// below fill the rest of the tag's word instead of a padded word of their own.
+class TWorker : public std::enable_shared_from_this<TWorker>, public TResultData {
  public:
   TWorker() = default;
   // The person without periods or payments, for a pack that receives only some
@@ -106,6 +109,12 @@ class TWorker : public TResultData, public std::enable_shared_from_this<TWorker>
   // period spanning both.
   void MergeWorkPeriods(bool isIS, const TWorker* ISWorker);
 
+  // First, beside the record tag (see above).
+  bool fReplaced = false;
+  bool HasAT = false;
+  bool HasLgotBasis = false;
+  bool FoundInPds = false;
+  bool IsEFS1 = false;
   TWorkPeriodList FParsePeriods;  // the periods as read, kept after division
   TSharedText fFromFile;
   TSharedText PackNum;
@@ -123,12 +132,6 @@ class TWorker : public TResultData, public std::enable_shared_from_this<TWorker>
   TAddTariffPaymentList AddTariffPayments;
   TWorkPeriodList MergedWorkPeriods;
   std::vector<TPeriodically> Periodicals;
-  // The flags side by side, not each padded to a word of its own.
-  bool fReplaced = false;
-  bool HasAT = false;
-  bool HasLgotBasis = false;
-  bool FoundInPds = false;
-  bool IsEFS1 = false;
 };
 
 }  // namespace morvel

@@ -195,7 +195,7 @@ std::unique_ptr<TAddPdDataWarning> TAddPdDataWarning::TryCreateAddPdDataWarning(
 }
 
 void TAddPdDataWarning::MergeWithAnotherWarning(const TAddPdDataWarning& other) {
-  const auto join = [](std::string& own, const std::string& theirs) { own += "<br>" + theirs; };
+  const auto join = [](TSharedText& own, const TSharedText& theirs) { own += "<br>" + theirs; };
   join(FChildren, other.FChildren);
   join(FParentalLeave, other.FParentalLeave);
   join(FSeason, other.FSeason);
@@ -217,9 +217,9 @@ void TAddPdDataWarning::PrintLine(TLineWriter& streamWriter) {
   std::vector<std::string> values;
   cells::AppendPerson(values, FWorker_PD.get());
   // Already HTML (see the class comment).
-  for (const std::string* text : {&FChildren, &FParentalLeave, &FLeave, &FOTSPeriod, &FSeason, &FUIK,
+  for (const TSharedText* text : {&FChildren, &FParentalLeave, &FLeave, &FOTSPeriod, &FSeason, &FUIK,
                                   &FTempIncapacity, &FLongLeave, &FAddPdDataRSV, &FListComments}) {
-    values.push_back(*text);
+    values.push_back(text->str());
   }
   PrintRow(streamWriter, values);
 }

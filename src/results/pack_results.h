@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "model/add_pd_data.h"
 #include "model/work_period.h"
 #include "model/worker.h"
@@ -109,18 +110,20 @@ class TAddPdDataWarning : public TResultRecordWithPeriod {
 
   void PrintLine(TLineWriter& streamWriter) override;
 
-  std::string FSeason;
-  std::string FTempIncapacity;
-  std::string FUIK;
-  std::string FOTSPeriod;
-  std::string FListComments;  // HTML: append through AppendListComment
+  // Most of the texts are empty in a warning, and a large employer has a warning
+  // for one period in five or so: each is one pointer, not a string of its own.
+  TSharedText FSeason;
+  TSharedText FTempIncapacity;
+  TSharedText FUIK;
+  TSharedText FOTSPeriod;
+  TSharedText FListComments;  // HTML: append through AppendListComment
   bool FFreeAssignedData = false;
-  std::string FChildren;
-  std::string FAdminLeave;
-  std::string FParentalLeave;
-  std::string FLeave;
-  std::string FLongLeave;
-  std::string FAddPdDataRSV;
+  TSharedText FChildren;
+  TSharedText FAdminLeave;
+  TSharedText FParentalLeave;
+  TSharedText FLeave;
+  TSharedText FLongLeave;
+  TSharedText FAddPdDataRSV;
 };
 
 // A warning about the time worked in one IS period under one preferential basis:

@@ -125,6 +125,35 @@ TEST(AddPdDataLongClassifierTest, FlagsPastTheSixtyFourthEntryWorkAsTheFirst) {
   EXPECT_FALSE(b.ValueByIndex(66));
 }
 
+// Exactly as many entries as the flags kept inline: the last one is still
+// inline, and data copied between that and a longer classifier keep every flag.
+TEST(AddPdDataLongClassifierTest, TheSixtyFourthEntryStaysInline) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 64; ++i) names.push_back("КОД" + std::to_string(i));
+  TClassifiers c;
+  c.Add(TClassifierType::ctAddPdData, names);
+  TClassifiersScope scope{c};
+  TAddPdData full(nullptr);
+  EXPECT_EQ(full.Length(), 64);
+  EXPECT_TRUE(full.Set("КОД63"));
+  EXPECT_TRUE(full.Set("КОД0"));
+  EXPECT_EQ(full.ToString(), "КОД0, КОД63");
+
+  names.push_back("КОД64");
+  TClassifiers longer;
+  longer.Add(TClassifierType::ctAddPdData, names);
+  TClassifiersScope longerScope{longer};
+  TAddPdData wide(nullptr);
+  EXPECT_TRUE(wide.Set("КОД64"));
+  wide.Merge(full);
+  EXPECT_EQ(wide.ToString(), "КОД0, КОД63, КОД64");
+  full = wide;
+  EXPECT_EQ(full.Length(), 65);
+  EXPECT_TRUE(full.Equals(wide));
+  wide = TAddPdData(nullptr) = full;
+  EXPECT_EQ(wide.ToString(), "КОД0, КОД63, КОД64");
+}
+
 TEST(AddPdDataNoClassifierTest, WithoutAClassifierThereAreNoFlags) {
   TAddPdData d(nullptr);
   EXPECT_EQ(d.Length(), 0);
