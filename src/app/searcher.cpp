@@ -430,7 +430,7 @@ std::vector<std::unique_ptr<TPack>> TSearcher::SplitEfsPack(TPack& pack) {
           target->Workers.push_back(copy);
         }
         copy->WorkPeriods.push_back(P);
-        if (!P->Bases.Empty() || P->TerritoryCondition == "СЕЛО" ||
+        if (!P->Bases().Empty() || P->TerritoryCondition == "СЕЛО" ||
             (haveAddStag && ClassifierContains(TClassifierType::ctAddStag, P->AddPdData.ToString()))) {
           copy->HasLgotBasis = true;
         }

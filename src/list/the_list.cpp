@@ -409,7 +409,7 @@ std::shared_ptr<TWorkPeriod> ReadWorkPeriod(TMyNode& node, TDate QEndDate, TDate
   period->NodeData = LocationOf(node);
   period->Note = ChildText(&node, "Примечание");
   period->Profession = texts.Get(ChildText(&node, "Профессия"));
-  period->Bases = TTheList::ReadBases(&node);
+  period->Bases() = TTheList::ReadBases(&node);
   if (TMyNode* rate = node.SelectSingleNode("Ставка")) {
     period->Rate = ReadDecimal(*rate);
     period->RateNodeData = LocationOf(*rate);
@@ -421,7 +421,7 @@ std::shared_ptr<TWorkPeriod> ReadWorkPeriod(TMyNode& node, TDate QEndDate, TDate
   period->AddTariff = texts.Get(UpperCase(ChildText(&node, "ДополнительныйТариф")));
   period->WC = texts.Get(UpperCase(ChildText(&node, "КлассУТ")));
   period->SetSeniorityBase(UpperCase(ChildText(&node, "ОснованиеИсчисленияСтажа")));
-  if (period->Bases.HasBases("27-ПД")) {
+  if (period->Bases().HasBases("27-ПД")) {
     if (TMyNode* hours = node.SelectSingleNode("Часы")) {
       period->PDRKHours = ReadDecimal(*hours);
       period->PDRKHoursNodeData = LocationOf(*hours);
@@ -452,16 +452,16 @@ bool HoldsNoneOf(const TBases& bases, std::initializer_list<std::string_view> co
 
 // The existing period with the same dates that takes the new one over, or nullptr.
 TWorkPeriod* MergeTarget(const TWorker& person, const TWorkPeriod& period) {
-  const bool sharedWorkplace = period.Bases.HasBases("28-1") || period.Bases.HasBases("28-2");
+  const bool sharedWorkplace = period.Bases().HasBases("28-1") || period.Bases().HasBases("28-2");
   for (const std::shared_ptr<TWorkPeriod>& existing : person.WorkPeriods) {
     if (existing == nullptr || existing->Start != period.Start || existing->Finish != period.Finish) continue;
     if (existing->Matches(period)) return existing.get();
     if (sharedWorkplace) {
-      if (existing->Bases.HasBases(period.Bases) && existing->ProfessionCode == period.ProfessionCode) {
+      if (existing->Bases().HasBases(period.Bases()) && existing->ProfessionCode == period.ProfessionCode) {
         return existing.get();
       }
-    } else if (HoldsNoneOf(existing->Bases, {"27-ГДХР", "27-СМХР", "27-ПДРК"}) &&
-               existing->Bases.HasBases(period.Bases)) {
+    } else if (HoldsNoneOf(existing->Bases(), {"27-ГДХР", "27-СМХР", "27-ПДРК"}) &&
+               existing->Bases().HasBases(period.Bases())) {
       return existing.get();
     }
   }

@@ -4,7 +4,6 @@
 
 #include "base/text.h"
 #include "config/classifiers.h"
-#include "model/work_period.h"
 
 namespace morvel {
 namespace {
@@ -23,8 +22,7 @@ std::size_t WordsFor(std::size_t flags) { return (flags + kWordBits - 1) / kWord
 
 }  // namespace
 
-TAddPdData::TAddPdData(const TWorkPeriod* period)
-    : fLength(static_cast<std::uint32_t>(Names().size())), FWorkPeriod(period) {
+TAddPdData::TAddPdData() : fLength(static_cast<std::uint32_t>(Names().size())) {
   if (Apart()) fMore = std::make_unique<std::uint64_t[]>(WordsFor(fLength)).release();
 }
 
@@ -99,20 +97,25 @@ std::string TAddPdData::NameByType(TAddPdDataEnum kind) {
   return std::string(AddPdDataTypeNames[static_cast<std::size_t>(kind)]);
 }
 
-std::string TAddPdData::DetailByName(std::string_view name) const {
+std::string TAddPdData::DetailByName(std::string_view name, std::string_view periodText) const {
   if (!ValueByName(name)) return {};
-  const std::string period = FWorkPeriod != nullptr ? FWorkPeriod->pPeriodString() : std::string();
-  return period + " (" + std::string(name) + ")";
+  std::string detail(periodText);
+  detail += " (";
+  detail += name;
+  detail += ')';
+  return detail;
 }
 
-std::string TAddPdData::DetailByType(TAddPdDataEnum kind) const { return DetailByName(NameByType(kind)); }
+std::string TAddPdData::DetailByType(TAddPdDataEnum kind, std::string_view periodText) const {
+  return DetailByName(NameByType(kind), periodText);
+}
 
-std::string TAddPdData::DetailByRSV() const {
+std::string TAddPdData::DetailByRSV(std::string_view periodText) const {
   std::string out;
   for (const std::string& name : List(TClassifierType::ctAddPdDataRsv)) {
     if (!ValueByName(name)) continue;
     if (!out.empty()) out += ", ";
-    out += DetailByName(name);
+    out += DetailByName(name, periodText);
   }
   return out;
 }

@@ -12,8 +12,6 @@
 
 namespace morvel {
 
-class TWorkPeriod;
-
 enum class TAddPdDataEnum {
   epdAdmin,
   epdNoPay,
@@ -41,14 +39,14 @@ inline constexpr std::array<std::string_view, kAddPdDataKindCount> AddPdDataType
 static_assert(std::ranges::none_of(AddPdDataTypeNames, [](std::string_view name) { return name.empty(); }),
               "every kind of additional data has its code");
 
-// Lives inside its period and refers back to it for the period text of details;
-// it is neither copied nor moved on its own, so that reference stays right.
-// Assigning one to another copies the flags only.
+// Lives inside its period; the period gives the text of its dates for details,
+// so the flags keep no pointer back to it (a large employer has hundreds of
+// thousands of periods). Assigning one to another copies the flags.
 class TAddPdData {
  public:
   // All flags unset, as many as the classifier has entries (none while no
   // classifier is installed).
-  explicit TAddPdData(const TWorkPeriod* period);
+  TAddPdData();
   TAddPdData(const TAddPdData&) = delete;
   TAddPdData& operator=(const TAddPdData& other);
   ~TAddPdData();
@@ -64,12 +62,13 @@ class TAddPdData {
   std::string NameByIndex(int index) const;
   static std::string NameByType(TAddPdDataEnum kind);
 
-  // Period text and the name in brackets, e.g. 01.02.2020 - 15.02.2020 (ДЕКРЕТ),
-  // when the flag of `name` is set; empty otherwise.
-  std::string DetailByName(std::string_view name) const;
-  std::string DetailByType(TAddPdDataEnum kind) const;
+  // The period's text (pPeriodString) and the name in brackets, e.g.
+  // 01.02.2020 - 15.02.2020 (ДЕКРЕТ), when the flag of `name` is set; empty
+  // otherwise.
+  std::string DetailByName(std::string_view name, std::string_view periodText) const;
+  std::string DetailByType(TAddPdDataEnum kind, std::string_view periodText) const;
   // Details of the set flags that only the РСВ-1 form knows, joined by ", ".
-  std::string DetailByRSV() const;
+  std::string DetailByRSV(std::string_view periodText) const;
 
   // Flag by flag; a flag missing on one side counts as unset.
   bool Equals(const TAddPdData& other) const;
@@ -82,7 +81,6 @@ class TAddPdData {
   void Merge(const TAddPdData& other);
 
   int Length() const { return static_cast<int>(fLength); }
-  const TWorkPeriod* WorkPeriod() const { return FWorkPeriod; }
 
  private:
   int IndexOfName(std::string_view name) const;
@@ -106,7 +104,6 @@ class TAddPdData {
     std::uint64_t* fMore;  // owned while Apart()
   };
   std::uint32_t fLength = 0;
-  const TWorkPeriod* FWorkPeriod;  // not owned: the period this data belongs to
 };
 
 }  // namespace morvel

@@ -55,7 +55,7 @@ void SetPiece(TWorkPeriod& piece, TDate start, TDate finish, double rate, const 
 // bases text and the position code are kept apart so that no code text can
 // pass for another.
 std::string KindKey(const TWorkPeriod& p) {
-  std::string key = p.Bases.DelimitedText();
+  std::string key = p.Bases().DelimitedText();
   key += '\x1f';
   key += p.ProfessionCode;
   key += '\x1f';
@@ -387,7 +387,7 @@ TWorkPeriodList CutCrossingPeriods(const TWorkPeriod& A, const TWorkPeriod& B) {
   // Every piece is of A's kind and nothing more: no worked time, seniority
   // basis, additional data or working conditions.
   auto V = std::make_shared<TWorkPeriod>();
-  V->Bases = A.Bases;
+  V->Bases() = A.Bases();
   V->ProfessionCode = A.ProfessionCode;
   V->TerritoryCondition = A.TerritoryCondition;
   V->Profession = A.Profession;
@@ -613,7 +613,7 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
   using TSameDates = std::tuple<TDate, TDate, std::string, std::string>;
   TSameKeyIndex<TSameDates> byDates(MergedWorkPeriods.size() + W.size() <= kWalkedPeriods);
   auto datesOf = [](const TWorkPeriod& p) {
-    return TSameDates{p.Start, p.Finish, p.Bases.DelimitedText(), p.ProfessionCode};
+    return TSameDates{p.Start, p.Finish, p.Bases().DelimitedText(), p.ProfessionCode};
   };
   for (const TPeriodPtr& O : MergedWorkPeriods) byDates.Add(datesOf(*O));
 

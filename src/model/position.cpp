@@ -27,7 +27,7 @@ bool TPosition::Matches(const TCodeSet& bases, std::string_view profCode, std::s
 }
 
 bool TPosition::Matches(const TWorkPeriod& other) const {
-  return Matches(other.Bases, other.ProfessionCode, other.TerritoryCondition);
+  return Matches(other.Bases(), other.ProfessionCode, other.TerritoryCondition);
 }
 
 double TPosition::setWorkingDays(TDate QBeginDate, TDate QEndDate, TDate DBegin, TDate DEnd, double positionCount,

@@ -44,13 +44,13 @@ bool TerritoryConditionsAgree(std::string_view own, std::string_view given) {
   return ownCountryside ? given.empty() : own.empty();
 }
 
-TWorkPeriod::TWorkPeriod() : AddPdData(this), Bases(*this) {}
+TWorkPeriod::TWorkPeriod() = default;
 
-void TPeriodBases::OnChange() { fPeriod->BasesChanged(); }
+void TPeriodBases::OnChange() { static_cast<TWorkPeriod&>(*this).BasesChanged(); }
 
 void TWorkPeriod::BasesChanged() {
   for (std::string_view code : FlightWorkBases) {
-    if (Bases.HasBases(code)) {
+    if (Bases().HasBases(code)) {
       Rate = 1.0;
       return;
     }
@@ -59,7 +59,7 @@ void TWorkPeriod::BasesChanged() {
 
 void TWorkPeriod::SetSeniorityBase(std::string_view value) {
   for (std::string_view code : SeniorityBaseCodes) {
-    if (Contains(value, code)) {
+    if (morvel::Contains(value, code)) {
       FSeniorityBase = std::string(value);
       return;
     }
@@ -69,7 +69,7 @@ void TWorkPeriod::SetSeniorityBase(std::string_view value) {
 std::shared_ptr<TWorkPeriod> TWorkPeriod::Clone() const {
   auto copy = std::make_shared<TWorkPeriod>();
   copy->ProfessionCode = ProfessionCode;
-  copy->Bases.AddStrings(Bases);
+  copy->Bases().AddStrings(Bases());
   copy->Start = Start;
   copy->Finish = Finish;
   copy->TerritoryCondition = TerritoryCondition;
@@ -98,7 +98,7 @@ std::shared_ptr<TWorkPeriod> TWorkPeriod::Clone() const {
 
 bool TWorkPeriod::Matches(const TCodeSet& bases, std::string_view profCode, std::string_view terrCond,
                           const TAddPdData& addPdData) const {
-  if (Bases.DelimitedText() != bases.DelimitedText() || ProfessionCode != profCode) return false;
+  if (Bases().DelimitedText() != bases.DelimitedText() || ProfessionCode != profCode) return false;
   if (!TerritoryConditionsAgree(TerritoryCondition, terrCond)) return false;
   // Most periods carry no additional data: no names on either side, and
   // without names there is no additional-seniority code to tell them apart.
@@ -112,7 +112,7 @@ bool TWorkPeriod::Matches(const TCodeSet& bases, std::string_view profCode, std:
 }
 
 bool TWorkPeriod::Matches(const TWorkPeriod& other) const {
-  return Matches(other.Bases, other.ProfessionCode, other.TerritoryCondition, other.AddPdData);
+  return Matches(other.Bases(), other.ProfessionCode, other.TerritoryCondition, other.AddPdData);
 }
 
 double TWorkPeriod::WorkingDays() const {
@@ -122,7 +122,7 @@ double TWorkPeriod::WorkingDays() const {
 
 bool TWorkPeriod::HasFactWorkedTime() const {
   if (Months != "0" || Days != "0" || Hours != "0" || Minutes != "0") return true;
-  if (PDRKHours != 0 || PDRKMinutes != 0) return Bases.DelimitedText() != "27-ПД";
+  if (PDRKHours != 0 || PDRKMinutes != 0) return Bases().DelimitedText() != "27-ПД";
   return false;
 }
 
@@ -131,8 +131,8 @@ bool TWorkPeriod::GetHasNoLgotAddPdData() const {
 }
 
 std::string TWorkPeriod::BasesAndCode() const {
-  if (ProfessionCode.empty()) return Bases.DelimitedText();
-  return Bases.DelimitedText() + " (" + ProfessionCode + ")";
+  if (ProfessionCode.empty()) return Bases().DelimitedText();
+  return Bases().DelimitedText() + " (" + ProfessionCode + ")";
 }
 
 std::string TWorkPeriod::pBeginAsString() const { return FormatDayMonthYear(Start); }
@@ -144,7 +144,7 @@ std::string TWorkPeriod::pPeriodString() const { return pBeginAsString() + " - "
 std::string TWorkPeriod::RateStr() const { return Rate > 0 ? FloatToStr(Rate) : "Не указана"; }
 
 std::string TWorkPeriod::WorkTimeAsString() const {
-  if (Bases.HasBases("РЕАКТИВН") || Bases.HasBases("НОРМСП")) return Hours + " прыжков/спусков/подъемов";
+  if (Bases().HasBases("РЕАКТИВН") || Bases().HasBases("НОРМСП")) return Hours + " прыжков/спусков/подъемов";
   return Months + " мес., " + Days + " дн., " + Hours + " ч., " + Minutes + " мин.";
 }
 

@@ -36,11 +36,12 @@ bool TerritoryConditionsAgree(std::string_view own, std::string_view given);
 class TWorkPeriod;
 
 // The bases of a period: a flight-work basis makes the period's rate a full one
-// whenever the codes change. It knows its period, so it is never copied whole;
+// whenever the codes change. A period derives from its bases (and hands them out
+// through Bases()), so the change handler reaches the period without a pointer
+// of its own in each of a large employer's periods. Never copied whole;
 // assigning another set takes that set's codes.
-class TPeriodBases final : public TBases {
+class TPeriodBases : public TBases {
  public:
-  explicit TPeriodBases(TWorkPeriod& period) : fPeriod(&period) {}
   TPeriodBases(const TPeriodBases&) = delete;
   TPeriodBases& operator=(const TPeriodBases& other) {
     TBases::operator=(other);
@@ -55,17 +56,19 @@ class TPeriodBases final : public TBases {
     return *this;
   }
 
+ protected:
+  TPeriodBases() = default;
+  ~TPeriodBases() override = default;
+
  private:
   void OnChange() override;
-
-  TWorkPeriod* fPeriod;
 };
 
 // A period is shared by the worker that owns it and by the result records that
 // refer to it; make one with std::make_shared. It is neither copied nor moved
 // (Clone makes the copies that are meant), because its bases and additional data
 // call back into the period they live in.
-class TWorkPeriod : public TPeriodically {
+class TWorkPeriod : public TPeriodically, private TPeriodBases {
  public:
   TWorkPeriod();
   TWorkPeriod(const TWorkPeriod&) = delete;
@@ -75,6 +78,10 @@ class TWorkPeriod : public TPeriodically {
   // period, the pack date, the comments, the check marks, the territorial
   // location and the tag stay behind.
   std::shared_ptr<TWorkPeriod> Clone() const;
+
+  // Every change of the bases runs BasesChanged.
+  TPeriodBases& Bases() { return *this; }
+  const TPeriodBases& Bases() const { return *this; }
 
   const TSharedText& SeniorityBase() const { return FSeniorityBase; }
   // Stores the whole text when it contains one of SeniorityBaseCodes; anything
@@ -88,7 +95,7 @@ class TWorkPeriod : public TPeriodically {
   // Days of the period times the rate; 0 when any additional-data flag is set.
   double WorkingDays() const;
   bool HasFactWorkedTime() const;
-  bool HasLgotSideDataOnly() const { return Bases.Empty(); }
+  bool HasLgotSideDataOnly() const { return Bases().Empty(); }
   bool GetHasNoLgotAddPdData() const;
   bool HasNoLgotAddPdData() const { return GetHasNoLgotAddPdData(); }
   std::string BasesAndCode() const;
@@ -139,7 +146,6 @@ class TWorkPeriod : public TPeriodically {
   TAddPdData AddPdData;
   double Rate = 1.0;
   TSharedText AddTariff;
-  TPeriodBases Bases;  // every change runs BasesChanged
 };
 
 }  // namespace morvel

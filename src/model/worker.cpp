@@ -37,7 +37,7 @@ std::string TWorker::SurnameWithInitialsAndSN() const { return SurnameWithInitia
 
 bool TWorker::HasLgotSidePeriodsOnly() const {
   return std::all_of(MergedWorkPeriods.begin(), MergedWorkPeriods.end(),
-                     [](const auto& period) { return period->Bases.Empty(); });
+                     [](const auto& period) { return period->Bases().Empty(); });
 }
 
 bool TWorker::AddWorkperiod(const std::shared_ptr<TWorkPeriod>& period) {

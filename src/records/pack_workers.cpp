@@ -28,7 +28,7 @@ bool IsSeparateLongServiceBasis(std::string_view basis) {
 }
 
 bool IsPreferential(const TWorkPeriod& period) {
-  return !period.Bases.Empty() || period.TerritoryCondition == "СЕЛО";
+  return !period.Bases().Empty() || period.TerritoryCondition == "СЕЛО";
 }
 
 // A worked-time value of a merged entry replaces the period's own only when it
@@ -204,8 +204,8 @@ void TPack::ReadWorkPeriod(TMyNode& element, const TPeriodically& blockPeriod, c
     std::string outp;
     TMyNode& first = EntryElement(*(*entries)[0]);
     ReadLgotEntry(season, uik, P, person, first, vlp, outp);
-    if (!vlp.empty()) P->Bases.Add(vlp);
-    if (!outp.empty()) P->Bases.Add(outp);
+    if (!vlp.empty()) P->Bases().Add(vlp);
+    if (!outp.empty()) P->Bases().Add(outp);
     if (n.generation == TPackGeneration::pgBefore2017) P->Profession = fTexts.Get(ReadProfession(first));
 
     for (std::size_t k = 1; k < entries->size(); ++k) {
@@ -233,23 +233,23 @@ void TPack::ReadWorkPeriod(TMyNode& element, const TPeriodically& blockPeriod, c
       std::string outs;
       ReadLgotEntry(seasonS, uikS, S, person, E, vls, outs);
 
-      if (!P->Bases.Empty()) {
+      if (!P->Bases().Empty()) {
         if (!outs.empty()) {
-          const bool heldOut = P->Bases.Contains(outs);
+          const bool heldOut = P->Bases().Contains(outs);
           if (!P->ProfessionCode.empty() && !S->ProfessionCode.empty() && P->ProfessionCode != S->ProfessionCode) {
             // Another position of the list: a period of its own.
-            S->Bases.Add(outs);
-            if (!vls.empty()) S->Bases.Add(vls);
+            S->Bases().Add(outs);
+            if (!vls.empty()) S->Bases().Add(vls);
             GiveSplitOff(S, *person, true);
             continue;
           }
           if (!P->ProfessionCode.empty() && heldOut) outs.clear();
         }
         if (!vls.empty()) {
-          const bool heldVl = P->Bases.Contains(vls);
+          const bool heldVl = P->Bases().Contains(vls);
           if (vlp != vls && IsSeparateLongServiceBasis(vlp) && IsSeparateLongServiceBasis(vls)) {
-            S->Bases.Add(vls);
-            if (!outs.empty()) S->Bases.Add(outs);
+            S->Bases().Add(vls);
+            if (!outs.empty()) S->Bases().Add(outs);
             GiveSplitOff(S, *person, false);
             continue;
           }
@@ -259,8 +259,8 @@ void TPack::ReadWorkPeriod(TMyNode& element, const TPeriodically& blockPeriod, c
       }
 
       for (std::size_t t = 0; t < std::size(tables); ++t) RepointResults(*tables[t], marks[t], S);
-      if (!vls.empty()) P->Bases.Add(vls);
-      if (!outs.empty()) P->Bases.Add(outs);
+      if (!vls.empty()) P->Bases().Add(vls);
+      if (!outs.empty()) P->Bases().Add(outs);
       P->AddPdData.Merge(S->AddPdData);
       season = season || seasonS;
       uik = uik || uikS;

@@ -59,7 +59,7 @@ void AppendSnAndName(std::vector<std::string>& cells, const TWorker* worker) {
 std::string BeginOf(const TWorkPeriod* period) { return period != nullptr ? Esc(period->pBeginAsString()) : ""; }
 std::string EndOf(const TWorkPeriod* period) { return period != nullptr ? Esc(period->pEndAsString()) : ""; }
 std::string BasesOf(const TWorkPeriod* period) {
-  return period != nullptr ? Esc(period->Bases.DelimitedText()) : "";
+  return period != nullptr ? Esc(period->Bases().DelimitedText()) : "";
 }
 
 std::string CodeOf(const TWorkPeriod* period) { return period != nullptr ? Esc(period->ProfessionCode) : ""; }

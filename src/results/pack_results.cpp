@@ -171,18 +171,21 @@ std::unique_ptr<TAddPdDataWarning> TAddPdDataWarning::TryCreateAddPdDataWarning(
     std::shared_ptr<TWorkPeriod> Period, std::shared_ptr<TWorker> Worker_IS, bool Season, bool UIK,
     std::string_view OTSPeriod, const TAddPdData& AddPdData) {
   using E = TAddPdDataEnum;
+  // The details name the dates of the period the flags belong to.
+  const std::string periodText = Period ? Period->pPeriodString() : std::string();
+  const auto detail = [&AddPdData, &periodText](E kind) { return AddPdData.DetailByType(kind, periodText); };
   std::string children;
   if (AddPdData.ValueByType(E::epdLongChildren)) {
-    children = AddPdData.DetailByType(E::epdLongChildren);
+    children = detail(E::epdLongChildren);
   } else if (AddPdData.ValueByType(E::epdChildren)) {
-    children = AddPdData.DetailByType(E::epdChildren);
+    children = detail(E::epdChildren);
   }
-  const std::string adminLeave = AddPdData.DetailByType(E::epdAdmin);
-  const std::string rsv = AddPdData.DetailByRSV();
-  const std::string leave = JoinLeave(adminLeave, AddPdData.DetailByType(E::epdNoPay));
-  const std::string parentalLeave = AddPdData.DetailByType(E::epdParentalLeave);
-  const std::string tempIncapacity = AddPdData.DetailByType(E::epdTempIncapacity);
-  const std::string longLeave = AddPdData.DetailByType(E::epdLongLeave);
+  const std::string adminLeave = detail(E::epdAdmin);
+  const std::string rsv = AddPdData.DetailByRSV(periodText);
+  const std::string leave = JoinLeave(adminLeave, detail(E::epdNoPay));
+  const std::string parentalLeave = detail(E::epdParentalLeave);
+  const std::string tempIncapacity = detail(E::epdTempIncapacity);
+  const std::string longLeave = detail(E::epdLongLeave);
   const std::string season = Season ? "СЕЗОН" : "";
   const std::string uik = UIK ? "УИК104" : "";
   if (children.empty() && adminLeave.empty() && rsv.empty() && leave.empty() && longLeave.empty() &&

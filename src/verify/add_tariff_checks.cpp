@@ -35,7 +35,7 @@ class TAddTariffBases {
     if (fBases == nullptr) return false;
     for (const std::string& basis : *fBases) {
       // An empty entry names no basis.
-      if (!basis.empty() && period.Bases.HasBases(basis)) return true;
+      if (!basis.empty() && period.Bases().HasBases(basis)) return true;
     }
     return false;
   }

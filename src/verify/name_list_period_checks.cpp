@@ -31,7 +31,7 @@ bool SameDates(const TWorkPeriod& a, const TWorkPeriod& b) { return a.Start == b
 
 bool HasRateComparedBasis(const TWorkPeriod& period) {
   for (std::string_view basis : kRateComparedBases) {
-    if (period.Bases.HasBases(basis)) return true;
+    if (period.Bases().HasBases(basis)) return true;
   }
   return false;
 }
@@ -179,7 +179,7 @@ void TVerification::CheckNameListPeriods(TTheList& list, const std::vector<std::
         if (Q->Rate > 2 || P->Rate > 2) {
           rateTooHigh.Add(std::make_unique<TRateResult>(W, P, Q, TResultType::rtList));
         }
-        if (P->Bases.HasBases(kPrincipalBasis) && (Q->Rate <= 0 || P->Rate <= 0)) {
+        if (P->Bases().HasBases(kPrincipalBasis) && (Q->Rate <= 0 || P->Rate <= 0)) {
           noRate.Add(std::make_unique<TRateResult>(W, P, Q, TResultType::rtList));
         }
         if (P->SeniorityBase() != Q->SeniorityBase() && !P->HasNoLgotAddPdData()) {
@@ -216,7 +216,7 @@ void TVerification::CheckNameListPeriods(TTheList& list, const std::vector<std::
     }
 
     for (const std::shared_ptr<TWorkPeriod>& P : periodsIS) {
-      if (!P->Compared && !P->Bases.Empty()) unpairedIS.Add(std::make_unique<TPeriodError_IS>(W, P));
+      if (!P->Compared && !P->Bases().Empty()) unpairedIS.Add(std::make_unique<TPeriodError_IS>(W, P));
     }
     for (const std::shared_ptr<TWorkPeriod>& Q : periodsList) {
       if (!Q->Compared) unpairedList.Add(std::make_unique<TPeriodError_List>(W, L, Q));

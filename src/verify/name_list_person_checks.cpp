@@ -65,10 +65,10 @@ void TVerification::CheckNameListPersons(TTheList& list, const std::vector<std::
     for (const std::shared_ptr<TWorkPeriod>& O : W->MergedWorkPeriods) {
       // Leave, children's care and the like are no teaching time.
       if (O->HasNoLgotAddPdData()) continue;
-      if (!O->Bases.HasBases(kTeachingBasis)) continue;
+      if (!O->Bases().HasBases(kTeachingBasis)) continue;
       isMinutes += TeachingMinutes(*O);
       teach = true;
-      if (O->Bases.HasBases(kPrincipalBasis)) principal = true;
+      if (O->Bases().HasBases(kPrincipalBasis)) principal = true;
     }
 
     // The pack counted the person among those with preferential periods, but
@@ -83,7 +83,7 @@ void TVerification::CheckNameListPersons(TTheList& list, const std::vector<std::
     if (L) {
       if (teach) {
         for (const std::shared_ptr<TWorkPeriod>& Q : L->MergedWorkPeriods) {
-          if (Q->Bases.HasBases(kTeachingBasis)) listMinutes += TeachingMinutes(*Q);
+          if (Q->Bases().HasBases(kTeachingBasis)) listMinutes += TeachingMinutes(*Q);
         }
       }
       // One text of the three parts: a name split differently between them is

@@ -257,7 +257,7 @@ class TStaffPeriods {
     p.NoBases = O->HasLgotSideDataOnly();
     p.Days = p.HasData ? 0 : O->WorkingDays();  // no days beside additional data
     p.Terr = TerrClassOf(O->TerritoryCondition);
-    MakeKindKey(O->Bases, O->ProfessionCode, fKey);
+    MakeKindKey(O->Bases(), O->ProfessionCode, fKey);
     auto kind = fKinds.find(fKey);
     if (kind == fKinds.end()) {
       kind = fKinds.emplace(fKey, static_cast<std::int32_t>(fOfKind.size())).first;

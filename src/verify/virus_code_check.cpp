@@ -31,7 +31,7 @@ TDate VirusWindowEnd() {
 
 bool HasCompanionBasis(const TWorkPeriod& period) {
   for (std::string_view basis : kVirusCompanionBases) {
-    if (period.Bases.HasBases(basis)) return true;
+    if (period.Bases().HasBases(basis)) return true;
   }
   return false;
 }

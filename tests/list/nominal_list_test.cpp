@@ -49,7 +49,7 @@ TEST_F(NominalListTest, PersonsArchivedPersonsAndPersonsOfTwoSubdivisions) {
   EXPECT_EQ(Dates(*a.WorkPeriods[1]), "01.01.2020 - 15.01.2020");
   EXPECT_EQ(Dates(*a.WorkPeriods[2]), "21.01.2020 - 31.01.2020");
   EXPECT_EQ(a.WorkPeriods[2]->Comment, "ISARCHIVE");
-  EXPECT_EQ(a.WorkPeriods[3]->Bases.DelimitedText(), "27-5");
+  EXPECT_EQ(a.WorkPeriods[3]->Bases().DelimitedText(), "27-5");
   EXPECT_EQ(a.WorkPeriods[0]->NumSub, "1");
   EXPECT_EQ(a.WorkPeriods[3]->NumSub, "2");
   EXPECT_EQ(a.WorkPeriods[0]->Rate, 1.0);  // no "Ставка"
@@ -90,7 +90,7 @@ TEST_F(NominalListTest, EveryFieldOfAPeriod) {
   EXPECT_EQ(t.Comment, "совместитель");
   EXPECT_EQ(t.Note, "Учитель начальных классов");
   EXPECT_EQ(t.Profession, "Учитель");
-  EXPECT_EQ(t.Bases.DelimitedText(), "27-ПД");
+  EXPECT_EQ(t.Bases().DelimitedText(), "27-ПД");
   EXPECT_DOUBLE_EQ(t.Rate, 1.25);
   EXPECT_EQ(t.RateNodeData.XPath(),
             "/Перечень/Предприятие/Подразделение[1]/ПоименныйСписок/Работник[5]/ПериодРаботы[1]/Ставка");

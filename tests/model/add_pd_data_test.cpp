@@ -19,7 +19,7 @@ class AddPdDataTest : public ::testing::Test {
 };
 
 TEST_F(AddPdDataTest, SetAndToStringFollowClassifierOrder) {
-  TAddPdData d(nullptr);
+  TAddPdData d;
   EXPECT_EQ(d.Length(), 4);
   EXPECT_FALSE(d.HasData());
   EXPECT_EQ(d.ToString(), "");
@@ -47,7 +47,7 @@ TEST_F(AddPdDataTest, SetAndToStringFollowClassifierOrder) {
 }
 
 TEST_F(AddPdDataTest, MergeIsAUnionAndEqualsComparesEveryFlag) {
-  TAddPdData a(nullptr), b(nullptr);
+  TAddPdData a, b;
   EXPECT_TRUE(a.Equals(b));
   a.Set("ДЕКРЕТ");
   EXPECT_FALSE(a.Equals(b));
@@ -59,26 +59,26 @@ TEST_F(AddPdDataTest, MergeIsAUnionAndEqualsComparesEveryFlag) {
   b.Set("ДЕКРЕТ");
   EXPECT_TRUE(a.Equals(b));
 
-  // Assigning copies the flags but keeps the data bound to its own period.
+  // Assigning copies the flags into the period's own data.
   auto p = std::make_shared<TWorkPeriod>();
   p->AddPdData = a;
   EXPECT_EQ(p->AddPdData.ToString(), "ДЕКРЕТ, ВРНЕТРУД");
-  EXPECT_EQ(p->AddPdData.WorkPeriod(), p.get());
 }
 
 TEST_F(AddPdDataTest, DetailsNameThePeriod) {
   auto p = std::make_shared<TWorkPeriod>();
   p->Start = EncodeDate(2020, 2, 1);
   p->Finish = EncodeDate(2020, 2, 15);
-  EXPECT_EQ(p->AddPdData.DetailByRSV(), "");
-  EXPECT_EQ(p->AddPdData.DetailByName("ДЕКРЕТ"), "");
+  const std::string dates = p->pPeriodString();
+  EXPECT_EQ(p->AddPdData.DetailByRSV(dates), "");
+  EXPECT_EQ(p->AddPdData.DetailByName("ДЕКРЕТ", dates), "");
   p->AddPdData.Set("ДЕКРЕТ");
   p->AddPdData.Set("ДЕТИ");
-  EXPECT_EQ(p->AddPdData.DetailByName("ДЕКРЕТ"), "01.02.2020 - 15.02.2020 (ДЕКРЕТ)");
-  EXPECT_EQ(p->AddPdData.DetailByType(TAddPdDataEnum::epdChildren), "01.02.2020 - 15.02.2020 (ДЕТИ)");
-  EXPECT_EQ(p->AddPdData.DetailByRSV(), "01.02.2020 - 15.02.2020 (ДЕКРЕТ)");
+  EXPECT_EQ(p->AddPdData.DetailByName("ДЕКРЕТ", dates), "01.02.2020 - 15.02.2020 (ДЕКРЕТ)");
+  EXPECT_EQ(p->AddPdData.DetailByType(TAddPdDataEnum::epdChildren, dates), "01.02.2020 - 15.02.2020 (ДЕТИ)");
+  EXPECT_EQ(p->AddPdData.DetailByRSV(dates), "01.02.2020 - 15.02.2020 (ДЕКРЕТ)");
   p->AddPdData.Set("ВРНЕТРУД");
-  EXPECT_EQ(p->AddPdData.DetailByRSV(),
+  EXPECT_EQ(p->AddPdData.DetailByRSV(dates),
             "01.02.2020 - 15.02.2020 (ВРНЕТРУД), 01.02.2020 - 15.02.2020 (ДЕКРЕТ)");
 }
 
@@ -91,8 +91,8 @@ TEST(AddPdDataLongClassifierTest, FlagsPastTheSixtyFourthEntryWorkAsTheFirst) {
   TClassifiers c;
   c.Add(TClassifierType::ctAddPdData, names);
   TClassifiersScope scope{c};
-  TAddPdData a(nullptr);
-  TAddPdData b(nullptr);
+  TAddPdData a;
+  TAddPdData b;
   EXPECT_EQ(a.Length(), 70);
   EXPECT_FALSE(a.HasData());
   EXPECT_TRUE(a.Set("КОД66"));
@@ -111,14 +111,14 @@ TEST(AddPdDataLongClassifierTest, FlagsPastTheSixtyFourthEntryWorkAsTheFirst) {
   TClassifiers shortOne;
   shortOne.Add(TClassifierType::ctAddPdData, {"КОД0", "КОД1", "КОД2"});
   TClassifiersScope shortScope{shortOne};
-  TAddPdData small(nullptr);
+  TAddPdData small;
   EXPECT_EQ(small.Length(), 3);
   EXPECT_FALSE(small.Equals(b));  // a flag past the short one's end is set
   small = b;
   EXPECT_EQ(small.Length(), 70);
   EXPECT_TRUE(small.Equals(b));
   EXPECT_TRUE(small.ValueByIndex(66));
-  const TAddPdData empty(nullptr);
+  const TAddPdData empty;
   b = empty;  // back to the short classifier's flags, none set
   EXPECT_EQ(b.Length(), 3);
   EXPECT_FALSE(b.HasData());
@@ -133,7 +133,7 @@ TEST(AddPdDataLongClassifierTest, TheSixtyFourthEntryStaysInline) {
   TClassifiers c;
   c.Add(TClassifierType::ctAddPdData, names);
   TClassifiersScope scope{c};
-  TAddPdData full(nullptr);
+  TAddPdData full;
   EXPECT_EQ(full.Length(), 64);
   EXPECT_TRUE(full.Set("КОД63"));
   EXPECT_TRUE(full.Set("КОД0"));
@@ -143,22 +143,22 @@ TEST(AddPdDataLongClassifierTest, TheSixtyFourthEntryStaysInline) {
   TClassifiers longer;
   longer.Add(TClassifierType::ctAddPdData, names);
   TClassifiersScope longerScope{longer};
-  TAddPdData wide(nullptr);
+  TAddPdData wide;
   EXPECT_TRUE(wide.Set("КОД64"));
   wide.Merge(full);
   EXPECT_EQ(wide.ToString(), "КОД0, КОД63, КОД64");
   full = wide;
   EXPECT_EQ(full.Length(), 65);
   EXPECT_TRUE(full.Equals(wide));
-  wide = TAddPdData(nullptr) = full;
+  wide = TAddPdData() = full;
   EXPECT_EQ(wide.ToString(), "КОД0, КОД63, КОД64");
 }
 
 TEST(AddPdDataNoClassifierTest, WithoutAClassifierThereAreNoFlags) {
-  TAddPdData d(nullptr);
+  TAddPdData d;
   EXPECT_EQ(d.Length(), 0);
   EXPECT_FALSE(d.Set("ДЕКРЕТ"));
-  EXPECT_EQ(d.DetailByRSV(), "");
+  EXPECT_EQ(d.DetailByRSV("01.01.2020 - 31.01.2020"), "");
 }
 
 }  // namespace

@@ -130,11 +130,11 @@ TEST(BasesTest, ChangeHandlerStaysWithItsOwner) {
   b->Rate = 0.5;
   TBases flight;
   flight.Add("САМОЛЕТ");
-  b->Bases = flight;
+  b->Bases() = flight;
   EXPECT_EQ(b->Rate, 1.0);
   EXPECT_EQ(a->Rate, 0.5);
   b->Rate = 0.5;
-  a->Bases = std::move(b->Bases);
+  a->Bases() = std::move(b->Bases());
   EXPECT_EQ(a->Rate, 1.0);
   EXPECT_EQ(b->Rate, 0.5);
 }

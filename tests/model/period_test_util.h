@@ -21,7 +21,7 @@ inline TDate Day(int day, int month, int year = 2021) { return EncodeDate(year, 
 // A period of basis 27-1 whose five locations all stand on line `line`.
 inline TPeriodPtr Period(TDate start, TDate finish, double rate, int line = 0, const std::string& bases = "27-1") {
   auto p = std::make_shared<TWorkPeriod>();
-  p->Bases.SetDelimitedText(bases);
+  p->Bases().SetDelimitedText(bases);
   p->Start = start;
   p->Finish = finish;
   p->Rate = rate;

@@ -16,7 +16,7 @@ class WorkPeriodTest : public ::testing::Test {
   static std::shared_ptr<TWorkPeriod> Period(const std::string& bases, const std::string& code = "",
                                              const std::string& terr = "") {
     auto p = std::make_shared<TWorkPeriod>();
-    p->Bases.SetDelimitedText(bases);
+    p->Bases().SetDelimitedText(bases);
     p->ProfessionCode = code;
     p->TerritoryCondition = terr;
     return p;
@@ -32,11 +32,10 @@ TEST_F(WorkPeriodTest, NewPeriodDefaultsAndFlightBasesForceAFullRate) {
   EXPECT_EQ(p->PDRKHours, 0);
   EXPECT_TRUE(p->NodeData.IsEmpty());
   EXPECT_EQ(p->AddPdData.Length(), 5);
-  EXPECT_EQ(p->AddPdData.WorkPeriod(), p.get());
   p->Rate = 0.5;
-  p->Bases.Add("27-1");
+  p->Bases().Add("27-1");
   EXPECT_EQ(p->Rate, 0.5);
-  p->Bases.Add("САМОЛЕТ");
+  p->Bases().Add("САМОЛЕТ");
   EXPECT_EQ(p->Rate, 1.0);
   p->Rate = 0.5;  // set after the bases: stays
   EXPECT_EQ(p->Rate, 0.5);
@@ -95,7 +94,7 @@ TEST_F(WorkPeriodTest, CloneCopiesTheComparedDataOnly) {
 
   auto q = p->Clone();
   ASSERT_NE(q.get(), p.get());
-  EXPECT_EQ(q->Bases.DelimitedText(), "27-1,27-ГД");
+  EXPECT_EQ(q->Bases().DelimitedText(), "27-1,27-ГД");
   EXPECT_EQ(q->ProfessionCode, "23200000-13786");
   EXPECT_EQ(q->TerritoryCondition, "МКС");
   EXPECT_EQ(q->Start, p->Start);
@@ -109,7 +108,6 @@ TEST_F(WorkPeriodTest, CloneCopiesTheComparedDataOnly) {
   EXPECT_EQ(q->PDRKHours, 5);
   EXPECT_EQ(q->PDRKMinutes, 6);
   EXPECT_EQ(q->AddPdData.ToString(), "ДЕТИ");
-  EXPECT_EQ(q->AddPdData.WorkPeriod(), q.get());
   EXPECT_EQ(q->NumSub + q->PackNum + q->NumInPack, "789");
   EXPECT_EQ(q->RateNodeData.Line(), 11);
   EXPECT_EQ(q->NodeData.XPath(), "/R/ЗЛ[2]");
@@ -130,10 +128,10 @@ TEST_F(WorkPeriodTest, CloneCopiesTheComparedDataOnly) {
   EXPECT_FALSE(q->IsResultData);
 
   // The clone's bases are its own: a change there leaves the source alone.
-  q->Bases.Add("САМОЛЕТ");
+  q->Bases().Add("САМОЛЕТ");
   EXPECT_EQ(q->Rate, 1.0);
   EXPECT_EQ(p->Rate, 0.25);
-  EXPECT_EQ(p->Bases.DelimitedText(), "27-1,27-ГД");
+  EXPECT_EQ(p->Bases().DelimitedText(), "27-1,27-ГД");
 
   // A flight period keeps its own rate in the clone too.
   auto f = Period("САМОЛЕТ");
@@ -202,7 +200,7 @@ TEST_F(WorkPeriodTest, DerivedTexts) {
   p->Months = "2";
   p->Days = "3";
   EXPECT_EQ(p->WorkTimeAsString(), "2 мес., 3 дн., 0 ч., 0 мин.");
-  p->Bases.Add("НОРМСП");
+  p->Bases().Add("НОРМСП");
   p->Hours = "12";
   EXPECT_EQ(p->WorkTimeAsString(), "12 прыжков/спусков/подъемов");
 

@@ -80,7 +80,7 @@ TEST(WorkerTest, HasLgotSidePeriodsOnlyLooksAtMergedPeriods) {
   w.MergedWorkPeriods.push_back(std::make_shared<TWorkPeriod>());
   EXPECT_TRUE(w.HasLgotSidePeriodsOnly());
   auto p = std::make_shared<TWorkPeriod>();
-  p->Bases.Add("27-1");
+  p->Bases().Add("27-1");
   w.WorkPeriods.push_back(p);
   EXPECT_TRUE(w.HasLgotSidePeriodsOnly());
   w.MergedWorkPeriods.push_back(p);
@@ -149,7 +149,7 @@ TEST(PositionTest, MatchesAndText) {
   EXPECT_FALSE(pos.Matches(b, "12345", "МКС"));
   EXPECT_FALSE(pos.Matches(b, "1234", ""));
   TWorkPeriod p;
-  p.Bases.Add("27-1");
+  p.Bases().Add("27-1");
   p.ProfessionCode = "12345";
   p.TerritoryCondition = "СЕЛО";
   EXPECT_TRUE(pos.Matches(p));

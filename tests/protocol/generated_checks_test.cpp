@@ -141,8 +141,8 @@ TEST_F(GeneratedChecksProtocolTest, TablesOfTheThreeChecksInTheirOrder) {
   TWorker& virusPerson = *fSet.List()->fWorkers.front();
   TWorkPeriod& virusPeriod = *virusPerson.WorkPeriods.front();
   virusPeriod.SetSeniorityBase("ВИРУС");
-  virusPeriod.Bases.Clear();
-  virusPeriod.Bases.Add("27-ПД");
+  virusPeriod.Bases().Clear();
+  virusPeriod.Bases().Add("27-ПД");
   virusPeriod.Months = virusPeriod.Days = virusPeriod.Hours = virusPeriod.Minutes = "0";
   std::size_t codedPeriods = 0;
   for (const auto& pack : fSet.InitPacks()) codedPeriods += pack->FTerrCodes.size();

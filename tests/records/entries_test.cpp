@@ -54,7 +54,7 @@ TEST_F(EntriesTest, LongServiceBasisMakesAPreferentialPerson) {
   const TWorker& w = *r.pack->Workers[0];
   ASSERT_EQ(w.WorkPeriods.size(), 1u);
   const TWorkPeriod& p = *w.WorkPeriods[0];
-  EXPECT_EQ(p.Bases.DelimitedText(), "27-ПД");
+  EXPECT_EQ(p.Bases().DelimitedText(), "27-ПД");
   EXPECT_EQ(p.Start, EncodeDate(2019, 3, 1));
   EXPECT_EQ(p.Finish, EncodeDate(2019, 5, 31));
   EXPECT_EQ(p.PackNum, r.pack->FPackNum);
@@ -80,7 +80,7 @@ TEST_F(EntriesTest, CountrysideAloneIsPreferentialOtherworkIsNot) {
   const TWorker& w = *r.pack->Workers[0];
   ASSERT_EQ(w.WorkPeriods.size(), 1u);  // the June period is not preferential
   EXPECT_EQ(w.WorkPeriods[0]->TerritoryCondition, "СЕЛО");
-  EXPECT_TRUE(w.WorkPeriods[0]->Bases.Empty());
+  EXPECT_TRUE(w.WorkPeriods[0]->Bases().Empty());
   EXPECT_TRUE(w.HasLgotBasis);
   ASSERT_EQ(r.pack->FTerrCodes.size(), 1u);
   EXPECT_EQ(r.pack->FTerrCodes[0]->FWorkPeriod_PD, w.WorkPeriods[0]);
@@ -114,7 +114,7 @@ TEST_F(EntriesTest, PositionsOfTheListSplitOrMerge) {
   EXPECT_EQ(w.WorkPeriods[0]->ProfessionCode, "1010200А-17541");  // the split-off one is given first
   EXPECT_EQ(w.WorkPeriods[1]->ProfessionCode, "1010100А-13790");
   for (const auto& p : w.WorkPeriods) {
-    EXPECT_EQ(p->Bases.DelimitedText(), "27-1");
+    EXPECT_EQ(p->Bases().DelimitedText(), "27-1");
     EXPECT_EQ(p->Start, EncodeDate(2019, 3, 1));
     EXPECT_EQ(p->Finish, EncodeDate(2019, 5, 31));
     EXPECT_EQ(p->NumInPack, "1");
@@ -126,12 +126,12 @@ TEST_F(EntriesTest, PositionsOfTheListSplitOrMerge) {
   auto merged = One({Spring({Out("27-1", "1010100а-13790"), Out("27-1", "1010100а-13790")})});
   ASSERT_TRUE(merged.pack);
   ASSERT_EQ(merged.pack->Workers[0]->WorkPeriods.size(), 1u);
-  EXPECT_EQ(merged.pack->Workers[0]->WorkPeriods[0]->Bases.DelimitedText(), "27-1");
+  EXPECT_EQ(merged.pack->Workers[0]->WorkPeriods[0]->Bases().DelimitedText(), "27-1");
 
   // Another ОУТ at no position of its own joins the period's bases.
   auto joined = One({Spring({Out("27-1", "1010100а-13790"), Out("27-2")})});
   ASSERT_EQ(joined.pack->Workers[0]->WorkPeriods.size(), 1u);
-  EXPECT_EQ(joined.pack->Workers[0]->WorkPeriods[0]->Bases.DelimitedText(), "27-1,27-2");
+  EXPECT_EQ(joined.pack->Workers[0]->WorkPeriods[0]->Bases().DelimitedText(), "27-1,27-2");
 }
 
 TEST_F(EntriesTest, MedicalBasesAreCountedApart) {
@@ -139,18 +139,18 @@ TEST_F(EntriesTest, MedicalBasesAreCountedApart) {
   ASSERT_TRUE(two.pack);
   const TWorker& w = *two.pack->Workers[0];
   ASSERT_EQ(w.WorkPeriods.size(), 2u);
-  EXPECT_EQ(w.WorkPeriods[0]->Bases.DelimitedText(), "27-СМ");
+  EXPECT_EQ(w.WorkPeriods[0]->Bases().DelimitedText(), "27-СМ");
   EXPECT_DOUBLE_EQ(w.WorkPeriods[0]->Rate, 0.25);
   EXPECT_EQ(w.WorkPeriods[0]->Year, 0);
   EXPECT_TRUE(w.WorkPeriods[0]->PackDate.empty());
-  EXPECT_EQ(w.WorkPeriods[1]->Bases.DelimitedText(), "27-ГД");
+  EXPECT_EQ(w.WorkPeriods[1]->Bases().DelimitedText(), "27-ГД");
   EXPECT_DOUBLE_EQ(w.WorkPeriods[1]->Rate, 0.5);
 
   // The same basis twice is work at two rates.
   auto sum = One({Spring({Vl("27-ГД", "0.5"), Vl("27-ГД", "0.25")})});
   ASSERT_EQ(sum.pack->Workers[0]->WorkPeriods.size(), 1u);
   EXPECT_DOUBLE_EQ(sum.pack->Workers[0]->WorkPeriods[0]->Rate, 0.75);
-  EXPECT_EQ(sum.pack->Workers[0]->WorkPeriods[0]->Bases.DelimitedText(), "27-ГД");
+  EXPECT_EQ(sum.pack->Workers[0]->WorkPeriods[0]->Bases().DelimitedText(), "27-ГД");
 }
 
 TEST_F(EntriesTest, MergingKeepsTheWorkedTimeOfTheFirstEntry) {
@@ -405,7 +405,7 @@ TEST_F(EfsTest, SearchYearFiltersBlocksByTheCorrectedYear) {
   ASSERT_TRUE(r.pack);
   ASSERT_EQ(r.pack->Workers.size(), 1u);
   ASSERT_EQ(r.pack->Workers[0]->WorkPeriods.size(), 1u);
-  EXPECT_EQ(r.pack->Workers[0]->WorkPeriods[0]->Bases.DelimitedText(), "27-2");
+  EXPECT_EQ(r.pack->Workers[0]->WorkPeriods[0]->Bases().DelimitedText(), "27-2");
 }
 
 TEST_F(EfsTest, SpecialAssessmentClasses) {

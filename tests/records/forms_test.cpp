@@ -135,7 +135,7 @@ TEST_F(FormsTest, EveryFormAndEditionAgreesWithItsModel) {
         const int shift = static_cast<int>(block);
         EXPECT_EQ(p.Start, DateOf(mq.start, shift));
         EXPECT_EQ(p.Finish, DateOf(mq.finish, shift));
-        EXPECT_EQ(p.Bases.DelimitedText(), ExpectedBases(place));
+        EXPECT_EQ(p.Bases().DelimitedText(), ExpectedBases(place));
         EXPECT_EQ(p.ProfessionCode, UpperCase(place.listPosition));
         EXPECT_EQ(p.TerritoryCondition, place.terrCode);
         EXPECT_EQ(p.TerritoryCoeff, place.terrCoeff);

@@ -170,7 +170,7 @@ TEST_F(AddTariffResultsTest, AddTariffErrorsOfBothSides) {
   EXPECT_EQ(row[8], "");
   EXPECT_EQ(row[10], "У ЗЛ в периодах стажа присутствует льгота " + row[5] +
                          ", но не начислена сумма выплат по доп. тарифу");
-  EXPECT_EQ(row[5], HtmlEscape(isPeriod->Bases.DelimitedText()));
+  EXPECT_EQ(row[5], HtmlEscape(isPeriod->Bases().DelimitedText()));
   EXPECT_NE(row[5].find("&lt;Х&gt;"), std::string::npos) << row[5];
 }
 

@@ -239,8 +239,8 @@ TEST_F(PackResultsTest, FlightPdrkJumpAndPartTimeRows) {
   flights.AddRecord(std::move(flight));
   EXPECT_EQ(flights.GetDict().at("2021~2020").size(), 1u);
 
-  period->Bases.Clear();
-  period->Bases.Add("27-ПДРК");
+  period->Bases().Clear();
+  period->Bases().Add("27-ПДРК");
   period->Rate = 0.5;
   TPDRKWarnings pdrks;
   TPDRKWarning pdrk(worker, period, "27-ПДРК");
@@ -249,9 +249,9 @@ TEST_F(PackResultsTest, FlightPdrkJumpAndPartTimeRows) {
   EXPECT_EQ(RowOf(pdrk)[7], "12.5");
   EXPECT_EQ(LeafColumns(pdrks), 10u);
 
-  period->Bases.Clear();
-  period->Bases.Add("РЕАКТИВН");
-  period->Bases.Add("27-1");
+  period->Bases().Clear();
+  period->Bases().Add("РЕАКТИВН");
+  period->Bases().Add("27-1");
   period->Hours = "15";
   TJumpWarnings jumps;
   TJumpWarning jump(worker, period, "РЕАКТИВН");

@@ -42,7 +42,7 @@ class ResultsTest : public ::testing::Test {
     auto p = std::make_shared<TWorkPeriod>();
     p->Start = start;
     p->Finish = finish;
-    for (const std::string& b : bases) p->Bases.Add(b);
+    for (const std::string& b : bases) p->Bases().Add(b);
     p->ProfessionCode = professionCode;
     return p;
   }

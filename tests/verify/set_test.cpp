@@ -30,7 +30,7 @@ std::shared_ptr<TWorkPeriod> Period(int month, const std::string& basis = "27-1"
   auto p = std::make_shared<TWorkPeriod>();
   p->Start = EncodeDate(2021, month, 1);
   p->Finish = EncodeDate(2021, month, 28);
-  if (!basis.empty()) p->Bases.Add(basis);
+  if (!basis.empty()) p->Bases().Add(basis);
   return p;
 }
 

@@ -240,7 +240,7 @@ TEST_F(StaffPositionsTest, PeriodsOfOtherKindsAreUnmatched) {
   ASSERT_NE(errors, nullptr);
   ASSERT_EQ(errors->Count(), 2);
   EXPECT_EQ(errors->GetRecord(0).FWorkPeriod_PD->ProfessionCode, "1010100А-99999");
-  EXPECT_EQ(errors->GetRecord(1).FWorkPeriod_PD->Bases.DelimitedText(), "27-2");
+  EXPECT_EQ(errors->GetRecord(1).FWorkPeriod_PD->Bases().DelimitedText(), "27-2");
 }
 
 TEST_F(StaffPositionsTest, AFailureEndsTheCheckSilentlyAndDropsItsFindings) {
@@ -257,7 +257,7 @@ TEST_F(StaffPositionsTest, AFailureEndsTheCheckSilentlyAndDropsItsFindings) {
   EXPECT_EQ(Names(fVerification.FErrorResults), (std::vector<std::string>{"TPositionErrors"}));
   auto* unmatched = Find<TPositionErrors>(fVerification.FErrorResults);
   ASSERT_EQ(unmatched->Count(), 1);
-  EXPECT_EQ(unmatched->GetRecord(0).FWorkPeriod_PD->Bases.DelimitedText(), "27-ГД");
+  EXPECT_EQ(unmatched->GetRecord(0).FWorkPeriod_PD->Bases().DelimitedText(), "27-ГД");
 }
 
 // "СЕЛО" on one side only matches an empty condition on the other; any other

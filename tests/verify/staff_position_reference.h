@@ -202,7 +202,7 @@ inline TOutcome CheckStaffPositions(TVerification& v, TTheList& list,
         p.Days = O->WorkingDays();
         p.Terr = TerrClassOf(O->TerritoryCondition);
         const auto [kind, added] =
-            kinds.try_emplace(KindKey(O->Bases, O->ProfessionCode), static_cast<int>(periodsOfKind.size()));
+            kinds.try_emplace(KindKey(O->Bases(), O->ProfessionCode), static_cast<int>(periodsOfKind.size()));
         if (added) periodsOfKind.emplace_back();
         p.Kind = kind->second;
         const std::size_t index = periods.size();

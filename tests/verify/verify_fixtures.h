@@ -47,7 +47,7 @@ class VerifyTest : public ::testing::Test {
     auto p = std::make_shared<TWorkPeriod>();
     p->Start = start;
     p->Finish = finish;
-    for (const std::string& b : bases) p->Bases.Add(b);
+    for (const std::string& b : bases) p->Bases().Add(b);
     p->ProfessionCode = code;
     p->Rate = rate;
     w.WorkPeriods.push_back(p);
