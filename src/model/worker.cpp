@@ -8,8 +8,7 @@
 namespace morvel {
 
 TWorker::TWorker(const TWorker& other)
-    : std::enable_shared_from_this<TWorker>(),
-      TResultData(other),
+    : TResultData(other),
       fReplaced(other.fReplaced),
       HasAT(other.HasAT),
       FoundInPds(other.FoundInPds),

@@ -56,12 +56,10 @@ class TCrossingSink {
 // Workers are shared by their pack or List and by the result records that refer
 // to them; make one with std::make_shared. The periods and payments are shared
 // the same way; none of them refers back to the worker, so no cycle can form.
-// A finding that the worker's own operations report can take a share of the
-// worker through shared_from_this.
-//
-// The shared part comes first and the record tag after it, so that the flags
-// below fill the rest of the tag's word instead of a padded word of their own.
-class TWorker : public std::enable_shared_from_this<TWorker>, public TResultData {
+// A worker holds no share of itself (a large employer has hundreds of thousands):
+// whoever hands one to its operations and keeps their findings holds the share
+// (see TCrossingErrorsCollector).
+class TWorker : public TResultData {
  public:
   TWorker() = default;
   // The person without periods or payments, for a pack that receives only some
@@ -109,7 +107,7 @@ class TWorker : public std::enable_shared_from_this<TWorker>, public TResultData
   // period spanning both.
   void MergeWorkPeriods(bool isIS, const TWorker* ISWorker);
 
-  // First, beside the record tag (see above).
+  // First, beside the record tag: no padded word of their own.
   bool fReplaced = false;
   bool HasAT = false;
   bool HasLgotBasis = false;

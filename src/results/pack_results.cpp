@@ -346,15 +346,22 @@ void TCrossingErrorsCollector::CrossingFound(const TWorker& worker, const TWorkP
     fTableWorker = &worker;
     fErrorResults.push_back(std::move(table));
   }
-  // A worker made outside a shared pointer cannot be shared; its row then
+  // A worker divided other than through Divide has no share here; its row then
   // names nobody rather than failing.
-  std::shared_ptr<TWorker> shared = std::const_pointer_cast<TWorker>(worker.weak_from_this().lock());
+  std::shared_ptr<TWorker> shared = fDividing.get() == &worker ? fDividing : nullptr;
   fTable->AddRecord(std::make_unique<TCrossingPDPeriodError>(first, second, std::move(shared)));
 }
 
-void DivideCrossWorkPeriods(TWorker& W, std::vector<std::unique_ptr<TResult>>& ErrorResults) {
+void TCrossingErrorsCollector::Divide(const std::shared_ptr<TWorker>& worker) {
+  if (!worker) return;
+  fDividing = worker;
+  worker->DivideCrossWorkPeriods(this);
+  fDividing.reset();
+}
+
+void DivideCrossWorkPeriods(const std::shared_ptr<TWorker>& W, std::vector<std::unique_ptr<TResult>>& ErrorResults) {
   TCrossingErrorsCollector collector(ErrorResults);
-  W.DivideCrossWorkPeriods(&collector);
+  collector.Divide(W);
 }
 
 }  // namespace morvel

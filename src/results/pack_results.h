@@ -206,16 +206,19 @@ class TCrossingPDPeriodError : public TResultRecord {
 class TCrossingErrorsCollector : public TCrossingSink {
  public:
   explicit TCrossingErrorsCollector(std::vector<std::unique_ptr<TResult>>& ErrorResults);
+  // Divides the periods of `worker`; its rows share the worker.
+  void Divide(const std::shared_ptr<TWorker>& worker);
   void CrossingFound(const TWorker& worker, const TWorkPeriod& first, const TWorkPeriod& second) override;
 
  private:
   std::vector<std::unique_ptr<TResult>>& fErrorResults;
   TCrossingPDPeriodsErrors* fTable = nullptr;  // owned by fErrorResults
   const TWorker* fTableWorker = nullptr;
+  std::shared_ptr<TWorker> fDividing;  // the worker Divide is dividing
 };
 
 // Divides the periods of an individual record, its overlaps going into a table
 // of their own in `ErrorResults`.
-void DivideCrossWorkPeriods(TWorker& W, std::vector<std::unique_ptr<TResult>>& ErrorResults);
+void DivideCrossWorkPeriods(const std::shared_ptr<TWorker>& W, std::vector<std::unique_ptr<TResult>>& ErrorResults);
 
 }  // namespace morvel

@@ -50,7 +50,7 @@ void TVerification::verify(TTheList* list, const std::vector<std::shared_ptr<TWo
 
   for (const std::shared_ptr<TWorker>& W : workers_IS) {
     // The crossings of each person go to the errors in a table of their own.
-    DivideCrossWorkPeriods(*W, FErrorResults);
+    DivideCrossWorkPeriods(W, FErrorResults);
     W->MergeWorkPeriods(true, nullptr);
     ReleaseUnmergedPeriods(*W);
   }

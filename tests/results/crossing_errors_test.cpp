@@ -29,15 +29,15 @@ TEST_F(CrossingErrorsTest, EachPersonWithOverlapsGetsATableOfItsOwnAtTheEnd) {
   errors.push_back(std::make_unique<TProtocolMessage>("раньше", true));
 
   auto first = Overlapping("111-222-333 44");
-  DivideCrossWorkPeriods(*first, errors);
+  DivideCrossWorkPeriods(first, errors);
   // A person without overlaps adds nothing.
   auto quiet = Person("5", "2", "222-333-444 55");
   quiet->WorkPeriods = {Period(D(2021, 1, 1), D(2021, 3, 31), {"27-1"})};
-  DivideCrossWorkPeriods(*quiet, errors);
+  DivideCrossWorkPeriods(quiet, errors);
   // Two overlaps of one person: one table, two rows.
   auto twice = Overlapping("333-444-555 66");
   twice->WorkPeriods.push_back(Period(D(2021, 6, 1), D(2021, 7, 31), {"27-1"}));
-  DivideCrossWorkPeriods(*twice, errors);
+  DivideCrossWorkPeriods(twice, errors);
 
   ASSERT_EQ(errors.size(), 3u);
   auto* one = dynamic_cast<TCrossingPDPeriodsErrors*>(errors[1].get());
@@ -63,11 +63,17 @@ TEST_F(CrossingErrorsTest, ACollectorStartsANewTableForAnotherPerson) {
   TCrossingErrorsCollector collector(errors);
   auto a = Overlapping("111-222-333 44");
   auto b = Overlapping("222-333-444 55");
-  a->DivideCrossWorkPeriods(&collector);
-  b->DivideCrossWorkPeriods(&collector);
+  collector.Divide(a);
+  collector.Divide(b);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(static_cast<TTableResult&>(*errors[0]).GetRecord(0).FWorker_PD, a);
   EXPECT_EQ(static_cast<TTableResult&>(*errors[1]).GetRecord(0).FWorker_PD, b);
+  // A person divided straight into the collector is reported, naming nobody.
+  auto c = Overlapping("333-444-555 66");
+  c->DivideCrossWorkPeriods(&collector);
+  ASSERT_EQ(errors.size(), 3u);
+  const TResultRecord& row = static_cast<TTableResult&>(*errors[2]).GetRecord(0);
+  EXPECT_EQ(row.FWorker_PD, nullptr);
 }
 
 }  // namespace
