@@ -108,6 +108,8 @@ class TXPathText {
     const std::string& Whole() const;
 
     TPartRef parent;
+    // An entry of the document's names: a document with 2^30 distinct names
+    // would not fit in memory long before its names outgrew the field.
     std::uint32_t name : 30;
     std::uint32_t firstMadeByChild : 1;  // its names are in the table apart
     mutable std::uint32_t inTable : 1;   // it has an entry in the table apart
