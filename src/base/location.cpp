@@ -82,11 +82,6 @@ TXPathText::TPart::~TPart() {
   if (inTable != 0) TStepExtras::Instance().Drop(this);
 }
 
-const TXPathText::TNames* TXPathText::TPart::Names() const {
-  const TPart* first = this;
-  while (first->parent) first = first->parent.get();
-  return first->firstMadeByChild != 0 ? TStepExtras::Instance().Of(first).names.get() : nullptr;
-}
 
 void AppendXPathStep(std::string& path, std::string_view name, int number) {
   path += '/';
@@ -127,7 +122,9 @@ const std::string& TXPathText::TPart::Whole() const {
   }
   std::vector<const TPart*> chain;
   for (const TPart* p = this; p != nullptr; p = p->parent.get()) chain.push_back(p);
-  const TNames* names = Names();
+  // The names are kept by the path's first step, the end of the chain.
+  const TPart& first = *chain.back();
+  const TNames* names = first.firstMadeByChild != 0 ? TStepExtras::Instance().Of(&first).names.get() : nullptr;
   std::string text;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TPart& step = **it;

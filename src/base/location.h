@@ -102,8 +102,6 @@ class TXPathText {
     ~TPart();
 
     bool MadeByChild() const { return parent || firstMadeByChild; }
-    // The names of the path's first step; none for a path given as text.
-    const TNames* Names() const;
     // Written out on the first request and kept (a path given as text: that text).
     const std::string& Whole() const;
 

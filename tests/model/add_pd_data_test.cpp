@@ -82,14 +82,19 @@ TEST_F(AddPdDataTest, DetailsNameThePeriod) {
             "01.02.2020 - 15.02.2020 (ВРНЕТРУД), 01.02.2020 - 15.02.2020 (ДЕКРЕТ)");
 }
 
+// Classifier entries КОД0, КОД1, ... : `count` of them.
+std::vector<std::string> NumberedCodes(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back("КОД" + std::to_string(i));
+  return names;
+}
+
 // A classifier longer than the flags a period keeps inline: flags on both
 // sides of the 64th entry are set, compared, merged and copied alike, also
 // between data made under classifiers of different lengths.
 TEST(AddPdDataLongClassifierTest, FlagsPastTheSixtyFourthEntryWorkAsTheFirst) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 70; ++i) names.push_back("КОД" + std::to_string(i));
   TClassifiers c;
-  c.Add(TClassifierType::ctAddPdData, names);
+  c.Add(TClassifierType::ctAddPdData, NumberedCodes(70));
   TClassifiersScope scope{c};
   TAddPdData a;
   TAddPdData b;
@@ -128,10 +133,8 @@ TEST(AddPdDataLongClassifierTest, FlagsPastTheSixtyFourthEntryWorkAsTheFirst) {
 // Exactly as many entries as the flags kept inline: the last one is still
 // inline, and data copied between that and a longer classifier keep every flag.
 TEST(AddPdDataLongClassifierTest, TheSixtyFourthEntryStaysInline) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 64; ++i) names.push_back("КОД" + std::to_string(i));
   TClassifiers c;
-  c.Add(TClassifierType::ctAddPdData, names);
+  c.Add(TClassifierType::ctAddPdData, NumberedCodes(64));
   TClassifiersScope scope{c};
   TAddPdData full;
   EXPECT_EQ(full.Length(), 64);
@@ -139,9 +142,8 @@ TEST(AddPdDataLongClassifierTest, TheSixtyFourthEntryStaysInline) {
   EXPECT_TRUE(full.Set("КОД0"));
   EXPECT_EQ(full.ToString(), "КОД0, КОД63");
 
-  names.push_back("КОД64");
   TClassifiers longer;
-  longer.Add(TClassifierType::ctAddPdData, names);
+  longer.Add(TClassifierType::ctAddPdData, NumberedCodes(65));
   TClassifiersScope longerScope{longer};
   TAddPdData wide;
   EXPECT_TRUE(wide.Set("КОД64"));
