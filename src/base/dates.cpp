@@ -60,12 +60,6 @@ bool ParseUnsigned(std::string_view text, int& value, std::size_t& digits) {
   return true;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 bool IsValidDate(int year, int month, int day) {
@@ -165,7 +159,7 @@ bool TryParseDate(std::string_view text, std::string_view pattern, char separato
     }
   }
   if (parts != 3) return false;
-  text = TrimBlanks(text);
+  text = TrimmedView(text);
   int values[3] = {0, 0, 0};
   std::size_t widths[3] = {0, 0, 0};
   for (int part = 0; part < 3; ++part) {

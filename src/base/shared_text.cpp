@@ -1,6 +1,9 @@
 #include "base/shared_text.h"
 
+#include <algorithm>
 #include <array>
+
+#include "base/text.h"
 
 namespace morvel {
 
@@ -60,6 +63,18 @@ TSharedText TSharedTextPool::Get(std::string_view text) {
   TSharedText shared(text);
   if (fTexts.size() < fCapacity) fTexts.emplace(shared.str(), shared);
   return shared;
+}
+
+TSharedText TSharedTextPool::GetUpper(std::string_view written) {
+  if (written.empty()) return {};
+  if (const auto found = fUpperForms.find(written); found != fUpperForms.end()) return found->second.upper;
+  TSharedText upper = Get(UpperCase(written));
+  if (fUpperForms.size() < std::min(fCapacity, kUpperCapacity)) {
+    TSharedText key = upper.str() == written ? upper : TSharedText(written);
+    const std::string_view keyBytes = key.str();
+    fUpperForms.emplace(keyBytes, TUpperForm{std::move(key), upper});
+  }
+  return upper;
 }
 
 }  // namespace morvel

@@ -92,11 +92,25 @@ class TSharedTextPool {
   TSharedTextPool& operator=(const TSharedTextPool&) = delete;
 
   TSharedText Get(std::string_view text);
+  // Get(UpperCase(written)). Readers upper-case every name and code they keep,
+  // and the same written forms come again and again: the upper-case text of
+  // each form met is remembered (up to kUpperCapacity forms), so a form met
+  // before costs one look-up instead of a case mapping and a string made and
+  // dropped.
+  TSharedText GetUpper(std::string_view written);
+
+  static constexpr std::size_t kUpperCapacity = 4096;
 
  private:
+  struct TUpperForm {
+    TSharedText written;  // the key's bytes; the upper text itself when the two are equal
+    TSharedText upper;
+  };
+
   std::size_t fCapacity;
   // The keys view the texts the values hold, which never change or move.
   std::unordered_map<std::string_view, TSharedText> fTexts;
+  std::unordered_map<std::string_view, TUpperForm> fUpperForms;
 };
 
 }  // namespace morvel

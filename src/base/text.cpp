@@ -60,11 +60,13 @@ std::size_t Utf8Offset(std::string_view s, std::size_t index) {
 
 }  // namespace
 
-std::string Trim(std::string_view s) {
+std::string_view TrimmedView(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return std::string(s);
+  return s;
 }
+
+std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
 
 std::string TrimLeft(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -326,17 +328,24 @@ std::string QuotedInput(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string HtmlEscape(std::string_view text) {
+  // Most texts hold none of the four characters: the runs between them are
+  // copied whole rather than character by character.
+  auto special = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; };
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!special(text[i])) continue;
+    out.append(text.substr(from, i - from));
+    switch (text[i]) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      default: out += "&quot;"; break;
     }
+    from = i + 1;
   }
+  out.append(text.substr(from));
   return out;
 }
 

@@ -11,6 +11,8 @@ namespace morvel {
 
 // Removes leading and trailing characters of code 32 and below.
 std::string Trim(std::string_view s);
+// The same, as a view into `s`.
+std::string_view TrimmedView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 

@@ -368,7 +368,7 @@ void TTheList::ReadNameListPerson(TMyNode* personNode, const TSharedText& numSub
   auto worker = std::make_shared<TWorker>();
   // A name part left out keeps its empty value.
   auto readName = [&](const char* attribute, TSharedText& part) {
-    if (HasAttr(personNode, attribute)) part = fTexts.Get(UpperCase(Trim(AttrText(personNode, attribute))));
+    if (HasAttr(personNode, attribute)) part = fTexts.GetUpper(TrimmedView(AttrText(personNode, attribute)));
   };
   readName("Фамилия", worker->Surname);
   readName("Имя", worker->Name);
@@ -417,9 +417,9 @@ std::shared_ptr<TWorkPeriod> ReadWorkPeriod(TMyNode& node, TDate QEndDate, TDate
     period->Rate = 1.0;
   }
   period->TerritoryCondition = texts.Get(ChildText(&node, "ТерриториальныеУсловия"));
-  period->ProfessionCode = texts.Get(UpperCase(ChildText(&node, "ПозицияСписка")));
-  period->AddTariff = texts.Get(UpperCase(ChildText(&node, "ДополнительныйТариф")));
-  period->WC = texts.Get(UpperCase(ChildText(&node, "КлассУТ")));
+  period->ProfessionCode = texts.GetUpper(ChildText(&node, "ПозицияСписка"));
+  period->AddTariff = texts.GetUpper(ChildText(&node, "ДополнительныйТариф"));
+  period->WC = texts.GetUpper(ChildText(&node, "КлассУТ"));
   period->SetSeniorityBase(UpperCase(ChildText(&node, "ОснованиеИсчисленияСтажа")));
   if (period->Bases().HasBases("27-ПД")) {
     if (TMyNode* hours = node.SelectSingleNode("Часы")) {

@@ -53,9 +53,13 @@ void SetPiece(TWorkPeriod& piece, TDate start, TDate finish, double rate, const 
 
 // Pieces that can cross each other agree in kind and seniority basis; the
 // bases text and the position code are kept apart so that no code text can
-// pass for another.
-std::string KindKey(const TWorkPeriod& p) {
-  std::string key = p.Bases().DelimitedText();
+// pass for another. `room`: bytes the caller will append to the key.
+std::string KindKey(const TWorkPeriod& p, std::size_t room = 0) {
+  // Made for every period divided or merged: one allocation, not one per part.
+  const std::string& bases = p.Bases().DelimitedText();
+  std::string key;
+  key.reserve(bases.size() + p.ProfessionCode.size() + p.SeniorityBase().size() + 2 + room);
+  key += bases;
   key += '\x1f';
   key += p.ProfessionCode;
   key += '\x1f';
@@ -271,7 +275,7 @@ class TSameKeyIndex {
 // Periods that may be glued agree in these exactly; the rate counts rounded to
 // two decimals.
 std::string GlueKey(const TWorkPeriod& p, std::size_t uniqueIfNaN) {
-  std::string key = KindKey(p);
+  std::string key = KindKey(p, 1 + sizeof(double));
   key += '\x1f';
   const double rate = RoundHalfEven(p.Rate, 2);
   if (rate != rate) {
@@ -453,6 +457,9 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
   // tells which pieces are periods as read rather than pieces of their own.
   std::vector<TPeriodPtr> pieces;
   std::vector<bool> asRead;
+  // Most periods cross nothing and stay one piece each.
+  pieces.reserve(WorkPeriods.size());
+  asRead.reserve(WorkPeriods.size());
   const bool walked = WorkPeriods.size() <= kWalkedPeriods;
   TCrossingIndex index(walked);
   auto append = [&](TPeriodPtr piece, bool read) {
@@ -501,6 +508,8 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
   using TSameDates = std::tuple<TDate, TDate, std::string>;
   TSameKeyIndex<TSameDates> byDates(walked);
   std::vector<bool> keptAsRead;  // per period of WorkPeriods
+  WorkPeriods.reserve(pieces.size());
+  keptAsRead.reserve(pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     TPeriodPtr& Q = pieces[k];
     if (!Q) continue;
@@ -531,6 +540,8 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
 
   std::vector<TPeriodPtr> W;
   std::vector<std::string> keys;  // glue key of each period of W
+  W.reserve(WorkPeriods.size());
+  keys.reserve(WorkPeriods.size());
   // A person with few periods has W walked; the date indexes are kept otherwise.
   const bool walked = WorkPeriods.size() <= kWalkedPeriods;
   TDateIndex byStart, byFinish;
@@ -550,12 +561,13 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
   };
 
   append(WorkPeriods.front()->Clone(), GlueKey(*WorkPeriods.front(), 0));
+  std::vector<std::size_t> candidates;  // one buffer for every period's
   for (std::size_t i = 1; i < WorkPeriods.size(); ++i) {
     const TWorkPeriod& S = *WorkPeriods[i];
     std::string key = GlueKey(S, i);
     // Only periods that S can touch are worth a look: those starting the day
     // after S ends and those ending the day before S starts, in list order.
-    std::vector<std::size_t> candidates;
+    candidates.clear();
     if (walked) {
       for (std::size_t at = 0; at < W.size(); ++at) {
         const TWorkPeriod& O = *W[at];

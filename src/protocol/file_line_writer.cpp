@@ -9,6 +9,8 @@ namespace morvel {
 TFileLineWriter::TFileLineWriter(const std::filesystem::path& file, TOpenMode mode) : fFile(file) {
   const std::ios::openmode openMode =
       std::ios::binary | std::ios::out | (mode == TOpenMode::omAppend ? std::ios::app : std::ios::trunc);
+  // Set before the file is opened, which is when the stream takes a buffer.
+  fOut.rdbuf()->pubsetbuf(fBuffer.get(), static_cast<std::streamsize>(kBufferSize));
   fOut.open(file, openMode);
   if (!fOut) throw EMorvelError("Cannot open file \"" + PathToUtf8(file) + "\" for writing");
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,13 @@ class TFileLineWriter : public TLineWriter {
  private:
   void Check();
 
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
   std::filesystem::path fFile;
+  // The stream's buffer: a large protocol is written in a few hundred system
+  // calls instead of one per 8 KiB. Declared before the stream, which uses it
+  // until it is closed.
+  std::unique_ptr<char[]> fBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   std::ofstream fOut;
   std::string fLine;  // the bytes of the line being written
 };

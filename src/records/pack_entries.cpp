@@ -92,7 +92,7 @@ void TPack::ReadLgotEntry(bool& Season, bool& UIK, const std::shared_ptr<TWorkPe
 
   TMyNode* special = E.SelectSingleNode(n.special);
   outCode = TextOf(special, n.specialCode);
-  if (!outCode.empty()) X->ProfessionCode = fTexts.Get(UpperCase(TextOf(special, n.listPosition)));
+  if (!outCode.empty()) X->ProfessionCode = fTexts.GetUpper(TextOf(special, n.listPosition));
 
   TMyNode* longService = E.SelectSingleNode(n.longService);
   vlBasis = TextOf(longService, n.longServiceBasis);

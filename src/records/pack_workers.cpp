@@ -130,10 +130,10 @@ void TPack::InitWorker(TMyNode& WorkerDataNode, int Number, const TSharedText& P
   worker.PaymentsNodeData = worker.NodeData;
   TMyNode& fullName = NeedChild(WorkerDataNode, n.fullName);
   worker.FullNameNodeData = LocationOf(fullName);
-  worker.Surname = fTexts.Get(UpperCase(NeedChild(fullName, n.surname).text()));
-  worker.Name = fTexts.Get(UpperCase(NeedChild(fullName, n.name).text()));
+  worker.Surname = fTexts.GetUpper(NeedChild(fullName, n.surname).text());
+  worker.Name = fTexts.GetUpper(NeedChild(fullName, n.name).text());
   if (TMyNode* patronymic = FirstDescendant(&fullName, n.patronymic)) {
-    worker.Patronymic = fTexts.Get(UpperCase(patronymic->text()));
+    worker.Patronymic = fTexts.GetUpper(patronymic->text());
   }
 
   const std::string_view number = Need(FirstDescendant(&WorkerDataNode, n.insuranceNumber), n.insuranceNumber).text();

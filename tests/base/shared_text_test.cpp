@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/text.h"
+
 namespace morvel {
 namespace {
 
@@ -103,6 +105,41 @@ TEST(SharedText, PoolSharesRepeatedValuesUpToItsCapacityAndItsTextsOutliveIt) {
     kept = pool.Get(first);
   }
   EXPECT_EQ(kept, "Электрогазосварщик");
+}
+
+TEST(SharedText, PoolUpperCasesAsUpperCaseDoesAndSharesEachForm) {
+  TSharedText kept;
+  {
+    TSharedTextPool pool;
+    const TSharedText upper = pool.GetUpper("Михайлова");
+    EXPECT_EQ(upper, "МИХАЙЛОВА");
+    // The written form met again, and the upper-case text itself, share one text.
+    EXPECT_EQ(pool.GetUpper("Михайлова").c_str(), upper.c_str());
+    EXPECT_EQ(pool.GetUpper("МИХАЙЛОВА").c_str(), upper.c_str());
+    EXPECT_EQ(pool.Get("МИХАЙЛОВА").c_str(), upper.c_str());
+    EXPECT_EQ(pool.GetUpper("мИХАЙЛОВА").c_str(), upper.c_str());
+    EXPECT_TRUE(pool.GetUpper("").empty());
+    EXPECT_EQ(pool.GetUpper("7"), "7");
+    EXPECT_EQ(pool.GetUpper("27-гд ё"), "27-ГД Ё");
+    EXPECT_EQ(pool.GetUpper(" ivanov "), " IVANOV ");  // blanks are the caller's to trim
+
+    // Past the forms it remembers, every answer is still the upper case.
+    for (int i = 0; i < static_cast<int>(TSharedTextPool::kUpperCapacity) + 10; ++i) {
+      const std::string written = "цех №" + std::to_string(i);
+      ASSERT_EQ(pool.GetUpper(written), UpperCase(written)) << written;
+    }
+    EXPECT_EQ(pool.GetUpper("Михайлова").c_str(), upper.c_str());
+    EXPECT_EQ(pool.GetUpper("Сварщик-" + std::to_string(1)), "СВАРЩИК-1");
+    kept = pool.GetUpper("ё");
+  }
+  EXPECT_EQ(kept, "Ё");
+
+  // A full pool hands out unshared texts, and they are still upper case.
+  TSharedTextPool small(1);
+  EXPECT_EQ(small.GetUpper("аб"), "АБ");
+  EXPECT_EQ(small.GetUpper("вг"), "ВГ");
+  EXPECT_EQ(small.GetUpper("вг"), "ВГ");
+  EXPECT_EQ(small.GetUpper("аб").c_str(), small.Get("АБ").c_str());
 }
 
 // Copies of one text are made and dropped by several threads at once (the

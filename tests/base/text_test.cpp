@@ -27,6 +27,10 @@ TEST(Text, TrimRemovesControlCharactersAndBlanks) {
   EXPECT_EQ(Trim("\t\r\n x y \r\n"), "x y");
   EXPECT_EQ(Trim(""), "");
   EXPECT_EQ(TrimLeft("  a "), "a ");
+  const std::string_view padded = "\x01 ё \x7f ";
+  EXPECT_EQ(TrimmedView(padded), "ё \x7f");  // DEL is no blank
+  EXPECT_EQ(TrimmedView(padded).data(), padded.data() + 2);
+  EXPECT_EQ(TrimmedView(" \t\r\n"), "");
 }
 
 TEST(Text, Utf8PositionsCountCharactersNotBytes) {
@@ -89,6 +93,13 @@ TEST(Text, SplittingAndReplacing) {
   EXPECT_EQ(ReplaceAll("a\r\nb\r\n", "\r\n", ""), "ab");
   EXPECT_EQ(ReplaceAllAsciiCI("x<BR>y<br>z", "<br>", " "), "x y z");
   EXPECT_EQ(HtmlEscape("a<b & \"c\">"), "a&lt;b &amp; &quot;c&quot;&gt;");
+  // Runs between the special characters: none, only, first, last, in a row.
+  EXPECT_EQ(HtmlEscape(""), "");
+  EXPECT_EQ(HtmlEscape("Иванов И. И."), "Иванов И. И.");
+  EXPECT_EQ(HtmlEscape("&"), "&amp;");
+  EXPECT_EQ(HtmlEscape("<<Цех>>"), "&lt;&lt;Цех&gt;&gt;");
+  EXPECT_EQ(HtmlEscape("ООО \"Рога & копыта\""), "ООО &quot;Рога &amp; копыта&quot;");
+  EXPECT_EQ(HtmlEscape("&amp;"), "&amp;amp;");  // escaped text is escaped again, as written
 }
 
 TEST(Encoding, Windows1251RoundTripAndReplacement) {
