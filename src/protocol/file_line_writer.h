@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +19,10 @@ class TFileLineWriter : public TLineWriter {
 
   // Raises EMorvelError when the file cannot be opened.
   TFileLineWriter(const std::filesystem::path& file, TOpenMode mode);
+  // Writes what is still pending when Close was not called; never raises.
+  ~TFileLineWriter() override;
+  TFileLineWriter(const TFileLineWriter&) = delete;
+  TFileLineWriter& operator=(const TFileLineWriter&) = delete;
 
   // Raises EMorvelError when the line cannot be written.
   void WriteLine(std::string_view line) override;
@@ -31,17 +34,19 @@ class TFileLineWriter : public TLineWriter {
   const std::filesystem::path& File() const { return fFile; }
 
  private:
+  // Hands the pending bytes to the stream once there are enough of them.
+  void FlushWhenFull();
+  void Flush();
   void Check();
 
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = 256 * 1024;
 
   std::filesystem::path fFile;
-  // The stream's buffer: a large protocol is written in a few hundred system
-  // calls instead of one per 8 KiB. Declared before the stream, which uses it
-  // until it is closed.
-  std::unique_ptr<char[]> fBuffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   std::ofstream fOut;
-  std::string fLine;  // the bytes of the line being written
+  // Lines converted but not yet handed to the stream. A large protocol has
+  // millions of short lines: they reach the stream, and the system, in blocks
+  // of kBlockSize rather than one by one through the stream's checks.
+  std::string fPending;
 };
 
 }  // namespace morvel
