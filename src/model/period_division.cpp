@@ -561,7 +561,7 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
   };
 
   append(WorkPeriods.front()->Clone(), GlueKey(*WorkPeriods.front(), 0));
-  std::vector<std::size_t> candidates;  // one buffer for every period's
+  std::vector<std::size_t> candidates;  // cleared for each period, allocated once
   for (std::size_t i = 1; i < WorkPeriods.size(); ++i) {
     const TWorkPeriod& S = *WorkPeriods[i];
     std::string key = GlueKey(S, i);
