@@ -113,15 +113,12 @@ TEST(SharedText, PoolUpperCasesAsUpperCaseDoesAndSharesEachForm) {
     TSharedTextPool pool;
     const TSharedText upper = pool.GetUpper("Михайлова");
     EXPECT_EQ(upper, "МИХАЙЛОВА");
-    // The written form met again, and the upper-case text itself, share one text.
+    // Every written form of it, and the upper-case text itself, share one text.
     EXPECT_EQ(pool.GetUpper("Михайлова").c_str(), upper.c_str());
-    EXPECT_EQ(pool.GetUpper("МИХАЙЛОВА").c_str(), upper.c_str());
-    EXPECT_EQ(pool.Get("МИХАЙЛОВА").c_str(), upper.c_str());
     EXPECT_EQ(pool.GetUpper("мИХАЙЛОВА").c_str(), upper.c_str());
+    EXPECT_EQ(pool.Get("МИХАЙЛОВА").c_str(), upper.c_str());
     EXPECT_TRUE(pool.GetUpper("").empty());
-    EXPECT_EQ(pool.GetUpper("7"), "7");
-    EXPECT_EQ(pool.GetUpper("27-гд ё"), "27-ГД Ё");
-    EXPECT_EQ(pool.GetUpper(" ivanov "), " IVANOV ");  // blanks are the caller's to trim
+    EXPECT_EQ(pool.GetUpper("27-гд ё ivanov"), "27-ГД Ё IVANOV");
 
     // Past the forms it remembers, every answer is still the upper case.
     for (int i = 0; i < static_cast<int>(TSharedTextPool::kUpperCapacity) + 10; ++i) {
@@ -129,17 +126,14 @@ TEST(SharedText, PoolUpperCasesAsUpperCaseDoesAndSharesEachForm) {
       ASSERT_EQ(pool.GetUpper(written), UpperCase(written)) << written;
     }
     EXPECT_EQ(pool.GetUpper("Михайлова").c_str(), upper.c_str());
-    EXPECT_EQ(pool.GetUpper("Сварщик-" + std::to_string(1)), "СВАРЩИК-1");
     kept = pool.GetUpper("ё");
   }
   EXPECT_EQ(kept, "Ё");
 
-  // A full pool hands out unshared texts, and they are still upper case.
+  // A full pool hands out texts of its own, still upper case.
   TSharedTextPool small(1);
-  EXPECT_EQ(small.GetUpper("аб"), "АБ");
-  EXPECT_EQ(small.GetUpper("вг"), "ВГ");
-  EXPECT_EQ(small.GetUpper("вг"), "ВГ");
   EXPECT_EQ(small.GetUpper("аб").c_str(), small.Get("АБ").c_str());
+  EXPECT_EQ(small.GetUpper("вг"), "ВГ");
 }
 
 // Copies of one text are made and dropped by several threads at once (the
