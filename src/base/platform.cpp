@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <locale.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -155,6 +156,21 @@ void RemoveTree(const std::filesystem::path& path, std::error_code& ec) {
 
 long CurrentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 
+TThreadSlot NewThreadSlot(void (*release)(void* value)) {
+  // Fiber storage calls its clean-up when a thread ends, as pthread keys do.
+  // Its callback is WINAPI, which on x64 is the one calling convention.
+  static_assert(sizeof(void*) == 8, "a 32-bit build needs a WINAPI trampoline here");
+  const DWORD slot = FlsAlloc(reinterpret_cast<PFLS_CALLBACK_FUNCTION>(release));
+  if (slot == FLS_OUT_OF_INDEXES) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+  return slot;
+}
+
+void SetThreadSlotValue(TThreadSlot slot, void* value) {
+  if (!FlsSetValue(static_cast<DWORD>(slot), value)) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+  }
+}
+
 bool ProcessIsAlive(long pid) {
   if (pid <= 0) return false;
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
@@ -273,6 +289,20 @@ std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, std::e
 void RemoveTree(const std::filesystem::path& path, std::error_code& ec) { std::filesystem::remove_all(path, ec); }
 
 long CurrentProcessId() { return static_cast<long>(getpid()); }
+
+TThreadSlot NewThreadSlot(void (*release)(void* value)) {
+  pthread_key_t key;
+  if (const int error = pthread_key_create(&key, release); error != 0) {
+    throw std::system_error(error, std::system_category());
+  }
+  return static_cast<TThreadSlot>(key);
+}
+
+void SetThreadSlotValue(TThreadSlot slot, void* value) {
+  if (const int error = pthread_setspecific(static_cast<pthread_key_t>(slot), value); error != 0) {
+    throw std::system_error(error, std::system_category());
+  }
+}
 
 bool ProcessIsAlive(long pid) {
   if (pid <= 0) return false;

@@ -110,6 +110,38 @@ class TUtf8CharacterScope {
   void* fPrevious = nullptr;  // the thread's locale before it
 };
 
+// A slot of the system's own per-thread storage (a pthread key, Windows fiber
+// storage), holding one pointer per thread. When a thread ends with a value in
+// the slot, `release` is called with it. Slots are never given back.
+using TThreadSlot = std::uintptr_t;
+TThreadSlot NewThreadSlot(void (*release)(void* value));
+void SetThreadSlotValue(TThreadSlot slot, void* value);
+
+// One T per thread, made on the thread's first use and destroyed when the
+// thread ends (the main thread's lives as long as the process). Instead of a
+// thread_local T: with MinGW's emulated thread storage, the storage of a
+// thread_local can be freed before its destructor runs at thread exit, so the
+// destructor reads freed memory. Here the thread_local is a plain pointer,
+// which has no destructor, and the system's slot hands the object to its
+// clean-up. Each T has one object per thread: give each use a type of its own.
+template <typename T>
+class TPerThread {
+ public:
+  static T& Get() {
+    thread_local T* mine = nullptr;
+    if (mine == nullptr) mine = Make();
+    return *mine;
+  }
+
+ private:
+  static T* Make() {
+    static const TThreadSlot slot = NewThreadSlot([](void* value) { std::unique_ptr<T> gone(static_cast<T*>(value)); });
+    auto made = std::make_unique<T>();
+    SetThreadSlotValue(slot, made.get());
+    return made.release();
+  }
+};
+
 // Builds whose allocator is a sanitizer's own: they check that everything is
 // freed.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

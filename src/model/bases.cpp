@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/platform.h"
 #include "base/text.h"
 #include "config/classifiers.h"
 
@@ -200,8 +201,8 @@ void TCodeSet::Share(std::string text, TMakeItems&& makeItems) {
   // them: each thread's sets share one value per delimiter and text (the text
   // tells the codes apart, since codes that could be confused are quoted). The
   // pool stays small, and values past it are kept unshared.
-  thread_local std::unordered_map<char, std::unordered_map<std::string_view, TValueRef>> pools;
-  auto& pool = pools[fDelimiter];
+  struct TPools : std::unordered_map<char, std::unordered_map<std::string_view, TValueRef>> {};
+  auto& pool = TPerThread<TPools>::Get()[fDelimiter];
   if (const auto found = pool.find(text); found != pool.end()) {
     fValue = found->second;
     return;

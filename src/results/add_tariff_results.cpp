@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/platform.h"
 #include "base/text.h"
 #include "results/cell_text.h"
 
@@ -23,8 +24,10 @@ constexpr std::string_view kUTMessage = "Проставленные у ЗЛ дл
 // person to person, and a large employer has a finding for nearly every person:
 // each value is kept once for all the findings that show it.
 TSharedText SharedClasses(std::string_view text) {
-  static thread_local TSharedTextPool pool(4096);
-  return pool.Get(text);
+  struct TClassesPool : TSharedTextPool {
+    TClassesPool() : TSharedTextPool(4096) {}
+  };
+  return TPerThread<TClassesPool>::Get().Get(text);
 }
 
 // The pack number and the location of a person's additional-tariff payments.

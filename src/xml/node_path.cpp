@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/platform.h"
+
 namespace morvel {
 namespace {
 
@@ -24,13 +26,17 @@ struct TLastChain {
   // own; and the texts written out so far, which a new number would not reach.
   bool steady = true;
   std::uint64_t written = 0;
+  // The readers ask for millions of paths: the chain from the root down is
+  // gathered in one buffer kept by the thread rather than allocated each time.
+  std::vector<const TMyNode*> down;
 };
 
-thread_local TLastChain last;
+TLastChain& Last() { return TPerThread<TLastChain>::Get(); }
 
 }  // namespace
 
 TXPathText PathOf(const TMyNode& element) {
+  TLastChain& last = Last();
   const TMyDocument& document = element.Document();
   if (last.serial != document.Serial() || !last.names) {
     last.serial = document.Serial();
@@ -45,9 +51,7 @@ TXPathText PathOf(const TMyNode& element) {
     last.names->emplace_back(document.NameText(n));
   }
 
-  // The readers ask for millions of paths: the chain from the root down is
-  // gathered in one buffer kept by the thread rather than allocated each time.
-  thread_local std::vector<const TMyNode*> down;
+  std::vector<const TMyNode*>& down = last.down;
   down.clear();
   for (const TMyNode* e = &element; e != nullptr; e = e->parent()) down.push_back(e);
   std::reverse(down.begin(), down.end());
@@ -70,6 +74,7 @@ TXPathText PathOf(const TMyNode& element) {
 }
 
 bool RenumberTakenPaths(const TMyNode& element, int number) {
+  const TLastChain& last = Last();
   if (!last.steady || last.written != TXPathText::Written() || last.serial != element.Document().Serial()) {
     return false;
   }

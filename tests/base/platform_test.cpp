@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "base/encoding.h"
 #include "base/files.h"
@@ -122,6 +126,35 @@ TEST(Platform, WindowsCommandLineKeepsFoldersThatEndInABackslash) {
   // before the closing quote; inside a name backslashes stay as they are.
   EXPECT_EQ(SplitWindowsCommandLine(R"(morvel.exe bpi "C:\Входящие ИС\\" \\server\share\ИС)"),
             (std::vector<std::string>{"morvel.exe", "bpi", R"(C:\Входящие ИС\)", R"(\\server\share\ИС)"}));
+}
+
+// Each thread has its own object, which goes when the thread ends (under
+// MinGW a thread_local object's destructor could read freed storage then; the
+// Windows suite runs this under wine).
+struct TCounted {
+  static inline std::atomic<int> alive{0};
+  std::vector<std::string> texts{std::string(64, 'x')};
+  TCounted() { ++alive; }
+  ~TCounted() { --alive; }
+};
+
+TEST(Platform, PerThreadObjectsLiveAsLongAsTheirThread) {
+  TCounted& mine = TPerThread<TCounted>::Get();
+  EXPECT_EQ(&TPerThread<TCounted>::Get(), &mine);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::thread> threads;
+    std::atomic<int> shared{0};
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&] {
+        TCounted& own = TPerThread<TCounted>::Get();
+        own.texts.emplace_back(128, 'y');
+        if (&own == &mine || &TPerThread<TCounted>::Get() != &own) ++shared;
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(shared.load(), 0);
+    EXPECT_EQ(TCounted::alive.load(), 1) << "round " << round;  // the main thread's alone
+  }
 }
 
 TEST(PathText, OnlyPlainTextStandsInsideAFileName) {
