@@ -82,7 +82,6 @@ TXPathText::TPart::~TPart() {
   if (inTable != 0) TStepExtras::Instance().Drop(this);
 }
 
-
 void AppendXPathStep(std::string& path, std::string_view name, int number) {
   path += '/';
   path += name;
