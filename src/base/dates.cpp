@@ -1,5 +1,6 @@
 #include "base/dates.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,10 +43,19 @@ constexpr std::int64_t kUnixEpochDay = 25569;
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-void AppendNumber(std::string& out, int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  out += buf;
+// As "%0*d" writes it (the sign counts in the width), without the formatted
+// printing a protocol pays tens of thousands of times for its dates.
+void AppendNumber(std::string& out, int value, std::size_t width) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const char* first = digits;
+  if (value < 0) {
+    out += '-';
+    ++first;
+  }
+  const auto written = static_cast<std::size_t>(end - digits);
+  if (written < width) out.append(width - written, '0');
+  out.append(first, end);
 }
 
 bool ParseUnsigned(std::string_view text, int& value, std::size_t& digits) {
@@ -122,6 +132,7 @@ std::string FormatDate(std::string_view pattern, TDate date) {
   int y, m, d;
   DecodeDate(date, y, m, d);
   std::string out;
+  out.reserve(pattern.size() + 2);
   std::size_t i = 0;
   auto run = [&](char c) {
     std::size_t n = 0;

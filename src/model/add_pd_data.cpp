@@ -152,8 +152,14 @@ bool TAddPdData::GetHasData() const {
 }
 
 void TAddPdData::Merge(const TAddPdData& other) {
-  for (std::size_t i = 0; i < fLength && i < other.fLength; ++i) {
-    if (other.Flag(i)) SetFlag(i);
+  // A word at a time; a flag past either side's length is not taken.
+  const std::size_t common = std::min(fLength, other.fLength);
+  std::uint64_t* own = Words();
+  const std::uint64_t* theirs = other.Words();
+  for (std::size_t word = 0; word * kWordBits < common; ++word) {
+    const std::size_t flags = std::min(kWordBits, common - word * kWordBits);
+    const std::uint64_t mask = flags == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << flags) - 1;
+    own[word] |= theirs[word] & mask;
   }
 }
 

@@ -110,6 +110,14 @@ bool TCodeSet::Add(std::string_view code) {
 
 void TCodeSet::AddStrings(const TCodeSet& other) {
   if (&other == this) return;
+  // Into an empty set of the same delimiter the other's codes come as they are,
+  // already in order and without repeats: its value serves unchanged (every
+  // copied period takes its bases this way).
+  if (Empty() && other.fDelimiter == fDelimiter) {
+    fValue = other.fValue;
+    Changed();
+    return;
+  }
   std::vector<std::string> items = Items();
   for (const std::string& code : other.Items()) Insert(items, code);
   Assign(std::move(items));

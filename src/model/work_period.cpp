@@ -75,7 +75,7 @@ std::shared_ptr<TWorkPeriod> TWorkPeriod::Clone() const {
   copy->TerritoryCondition = TerritoryCondition;
   copy->Profession = Profession;
   copy->AddTariff = AddTariff;
-  copy->SetSeniorityBase(FSeniorityBase);
+  copy->FSeniorityBase = FSeniorityBase;  // only ever set to a text that holds a code
   copy->WC = WC;
   copy->Rate = Rate;
   copy->Months = Months;

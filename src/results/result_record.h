@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/add_tariff_payment.h"
@@ -78,6 +79,15 @@ class TResultRecordWithPeriod : public TResultRecord {
 
  protected:
   explicit TResultRecordWithPeriod(std::shared_ptr<TWorkPeriod> period) : FPeriod(std::move(period)) {}
+
+ private:
+  friend class TTableResultWithPeriod;
+  // The table whose period index lists the record, and the entry listing it:
+  // a large pack has hundreds of thousands of findings, and a record leaving
+  // its table must leave the index without a search. Set and read by that
+  // table only; a record another table holds is not in this one's index.
+  const void* fIndexedBy = nullptr;
+  std::pair<const std::string, std::vector<TResultRecord*>>* fIndexEntry = nullptr;
 };
 
 }  // namespace morvel

@@ -1,7 +1,6 @@
 #include "results/table_result.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -89,41 +88,45 @@ void TTableResult::TagRecords() {
 
 void TTableResultWithPeriod::AddRecord(std::unique_ptr<TResultRecord> record) {
   if (!record) return;
-  if (const auto* withPeriod = dynamic_cast<const TResultRecordWithPeriod*>(record.get());
+  if (auto* withPeriod = dynamic_cast<TResultRecordWithPeriod*>(record.get());
       withPeriod != nullptr && withPeriod->FPeriod) {
-    std::string key = withPeriod->FPeriod->GetKey();
-    Dict[key].push_back(record.get());
-    fKeyOf[record.get()] = std::move(key);
+    auto& entry = *Dict.try_emplace(withPeriod->FPeriod->GetKey()).first;
+    entry.second.push_back(record.get());
+    withPeriod->fIndexedBy = this;
+    withPeriod->fIndexEntry = &entry;
   }
   TTableResult::AddRecord(std::move(record));
 }
 
-void TTableResultWithPeriod::RecordLeaving(const TResultRecord& record) {
-  const auto known = fKeyOf.find(&record);
-  if (known == fKeyOf.end()) return;
-  const auto entry = Dict.find(known->second);
-  if (entry != Dict.end()) {
-    auto& list = entry->second;
-    list.erase(std::remove(list.begin(), list.end(), &record), list.end());
-  }
-  fKeyOf.erase(known);
+// The index's entries are nodes of a map: an entry stays where it is until its
+// key is erased, which takes every record it lists out of the table.
+TResultRecordWithPeriod* TTableResultWithPeriod::Indexed(const TResultRecord& record) const {
+  auto* withPeriod = dynamic_cast<TResultRecordWithPeriod*>(const_cast<TResultRecord*>(&record));
+  return withPeriod != nullptr && withPeriod->fIndexedBy == this ? withPeriod : nullptr;
 }
 
-void TTableResultWithPeriod::RecordsCleared() {
-  Dict.clear();
-  fKeyOf.clear();
+void TTableResultWithPeriod::RecordLeaving(const TResultRecord& record) {
+  TResultRecordWithPeriod* indexed = Indexed(record);
+  if (indexed == nullptr) return;
+  auto& list = indexed->fIndexEntry->second;
+  list.erase(std::remove(list.begin(), list.end(), &record), list.end());
+  indexed->fIndexedBy = nullptr;
+  indexed->fIndexEntry = nullptr;
 }
+
+void TTableResultWithPeriod::RecordsCleared() { Dict.clear(); }
 
 std::vector<std::unique_ptr<TResultRecord>> TTableResultWithPeriod::ExtractKey(const std::string& key) {
   std::vector<std::unique_ptr<TResultRecord>> taken;
   const auto entry = Dict.find(key);
   if (entry == Dict.end()) return taken;
-  const std::unordered_set<const TResultRecord*> wanted(entry->second.begin(), entry->second.end());
   std::vector<std::unique_ptr<TResultRecord>> kept;
   kept.reserve(FRecords.size());
   for (auto& record : FRecords) {
-    if (wanted.count(record.get()) != 0) {
-      fKeyOf.erase(record.get());
+    TResultRecordWithPeriod* indexed = Indexed(*record);
+    if (indexed != nullptr && indexed->fIndexEntry == &*entry) {
+      indexed->fIndexedBy = nullptr;
+      indexed->fIndexEntry = nullptr;
       taken.push_back(std::move(record));
     } else {
       kept.push_back(std::move(record));

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "results/result.h"
@@ -69,6 +69,10 @@ class TTableResultWithPeriod : public TTableResult {
  public:
   using TPeriodIndex = std::map<std::string, std::vector<TResultRecord*>>;
 
+  // Its records know the table by its address.
+  TTableResultWithPeriod(const TTableResultWithPeriod&) = delete;
+  TTableResultWithPeriod& operator=(const TTableResultWithPeriod&) = delete;
+
   // A TResultRecordWithPeriod with a period is indexed under its period's key;
   // every record goes into the table.
   void AddRecord(std::unique_ptr<TResultRecord> record) override;
@@ -93,7 +97,10 @@ class TTableResultWithPeriod : public TTableResult {
   TPeriodIndex Dict;
 
  private:
-  std::unordered_map<const TResultRecord*, std::string> fKeyOf;
+  static_assert(std::is_same_v<TPeriodIndex::value_type*, decltype(TResultRecordWithPeriod::fIndexEntry)>);
+
+  // The record as one this table indexes, or nullptr.
+  TResultRecordWithPeriod* Indexed(const TResultRecord& record) const;
 };
 
 }  // namespace morvel

@@ -25,6 +25,10 @@ TEST(Dates, FormatsBothForms) {
   const TDate date = EncodeDate(2020, 4, 5);
   EXPECT_EQ(FormatDate("dd.mm.yyyy", date), "05.04.2020");
   EXPECT_EQ(FormatDate("yyyy-mm-dd", date), "2020-04-05");
+  // Short forms and the zeros a year of fewer digits is padded with.
+  EXPECT_EQ(FormatDate("d.m.yy", date), "5.4.20");
+  EXPECT_EQ(FormatDate("dd.mm.yyyy", EncodeDate(7, 11, 23)), "23.11.0007");
+  EXPECT_EQ(FormatDate("yy", EncodeDate(2107, 1, 1)), "07");
 }
 
 TEST(Dates, ParsesStrictlyInThePatternsOrder) {

@@ -118,6 +118,8 @@ TEST(AddPdDataLongClassifierTest, FlagsPastTheSixtyFourthEntryWorkAsTheFirst) {
   TClassifiersScope shortScope{shortOne};
   TAddPdData small;
   EXPECT_EQ(small.Length(), 3);
+  small.Merge(b);  // takes КОД2 and nothing past its own three flags
+  EXPECT_EQ(small.ToString(), "КОД2");
   EXPECT_FALSE(small.Equals(b));  // a flag past the short one's end is set
   small = b;
   EXPECT_EQ(small.Length(), 70);

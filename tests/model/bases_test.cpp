@@ -139,6 +139,27 @@ TEST(BasesTest, ChangeHandlerStaysWithItsOwner) {
   EXPECT_EQ(b->Rate, 0.5);
 }
 
+// A copied period takes its bases this way: into an empty set the codes come
+// in order, quoted for the target's own delimiter, and the target's handler runs.
+TEST(BasesTest, AllCodesOfAnotherSetComeInOrderAndTellTheTarget) {
+  int calls = 0;
+  TCountingBases target(calls);
+  TBases source;
+  source.SetDelimitedText("Г,\"А Б\",В");
+  target.AddStrings(source);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(target.DelimitedText(), "\"А Б\",В,Г");
+  target.Add("Д");
+  EXPECT_EQ(source.DelimitedText(), "\"А Б\",В,Г");  // the source is not changed with it
+  TCodeSet semicolons(';');
+  semicolons.AddStrings(source);
+  EXPECT_EQ(semicolons.DelimitedText(), "\"А Б\";В;Г");
+  TCountingBases none(calls);
+  none.AddStrings(TBases());
+  EXPECT_TRUE(none.Empty());
+  EXPECT_EQ(calls, 3);
+}
+
 // Sets of equal contents share their codes: a change to one must reach no
 // other, whatever the spelling, the delimiter, or how many sets there are.
 TEST(BasesTest, EqualSetsShareNothingAChangeCouldReach) {

@@ -129,14 +129,23 @@ TEST(TableResultTest, PackTableIndexesByPeriodKeyAndNeverKeepsAGoneRecord) {
   EXPECT_EQ(target.Count(), 2);
   EXPECT_EQ(target.GetDict().at("2021~2020").size(), 2u);
   EXPECT_EQ(target.GetRecord(1).FWorkPeriod_PD, p20);
+  // A moved record is in the target's index only, and leaves it from there.
+  target.DeleteRecord(1);
+  EXPECT_EQ(target.GetDict().at("2021~2020").size(), 1u);
+  EXPECT_EQ(target.GetDict().at("2021~2020")[0], &target.GetRecord(0));
   source.MoveKeyTo("1999~1999", target);
-  EXPECT_EQ(target.Count(), 2);
+  EXPECT_EQ(target.Count(), 1);
 
   auto taken = source.ExtractKey("2021~2021");
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0]->FWorkPeriod_PD, p21);
   EXPECT_EQ(source.Count(), 2);
   EXPECT_TRUE(source.GetDict().empty());
+  TResultRecord* taker = taken[0].get();
+  target.AddRecord(std::move(taken[0]));
+  EXPECT_EQ(target.GetDict().at("2021~2021")[0], taker);
+  target.DeleteRecord(taker);
+  EXPECT_TRUE(target.GetDict().at("2021~2021").empty());
 
   target.ClearRecords();
   EXPECT_TRUE(target.GetDict().empty());
