@@ -110,8 +110,12 @@ void TTableResultWithPeriod::RecordLeaving(const TResultRecord& record) {
   if (indexed == nullptr) return;
   auto& list = indexed->fIndexEntry->second;
   list.erase(std::remove(list.begin(), list.end(), &record), list.end());
-  indexed->fIndexedBy = nullptr;
-  indexed->fIndexEntry = nullptr;
+  Unindexed(*indexed);
+}
+
+void TTableResultWithPeriod::Unindexed(TResultRecordWithPeriod& record) {
+  record.fIndexedBy = nullptr;
+  record.fIndexEntry = nullptr;
 }
 
 void TTableResultWithPeriod::RecordsCleared() { Dict.clear(); }
@@ -125,8 +129,7 @@ std::vector<std::unique_ptr<TResultRecord>> TTableResultWithPeriod::ExtractKey(c
   for (auto& record : FRecords) {
     TResultRecordWithPeriod* indexed = Indexed(*record);
     if (indexed != nullptr && indexed->fIndexEntry == &*entry) {
-      indexed->fIndexedBy = nullptr;
-      indexed->fIndexEntry = nullptr;
+      Unindexed(*indexed);
       taken.push_back(std::move(record));
     } else {
       kept.push_back(std::move(record));

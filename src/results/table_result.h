@@ -101,6 +101,8 @@ class TTableResultWithPeriod : public TTableResult {
 
   // The record as one this table indexes, or nullptr.
   TResultRecordWithPeriod* Indexed(const TResultRecord& record) const;
+  // Marks a record as in no table's index, once it is out of this one's.
+  static void Unindexed(TResultRecordWithPeriod& record);
 };
 
 }  // namespace morvel
