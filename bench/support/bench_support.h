@@ -74,11 +74,16 @@ struct TFigure {
 
 // Runs the program, with the variables ("NAME=value") added to its environment
 // and its output discarded, and returns its processor and wall time, its own peak
-// resident size and whether it exited with 0.
+// resident size and whether it exited with 0. The kernel starts a child's peak
+// from the resident size of the process it was forked from, so a caller that
+// wants the child's own peak keeps itself small while it runs children.
 inline TFigure RunOnce(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // A child inherits what is still buffered for standard output; written now,
+  // it cannot come out twice.
+  std::fflush(nullptr);
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) return {};

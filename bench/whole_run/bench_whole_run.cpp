@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -125,6 +126,9 @@ bool Generate(const fs::path& gen, const TShape& shape, const fs::path& folder, 
 class TListServer {
  public:
   TListServer(const fs::path& program, const fs::path& lists, const fs::path& portFile) {
+    // Reopening standard output in the child writes out what it inherited
+    // still buffered: written now, the table's head does not come out twice.
+    std::fflush(nullptr);
     fPid = fork();
     if (fPid == 0) {
       std::freopen(portFile.c_str(), "w", stdout);
@@ -188,21 +192,33 @@ struct TContender {
   }
 };
 
-// The protocol's lines, but the one with the date of the check.
-std::vector<std::string> ProtocolWithoutDate(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
+// The next line of a protocol that is not the one with the date of the check;
+// false at its end.
+bool NextLineWithoutDate(std::istream& in, std::string& line) {
   // "Дата проверки:" in windows-1251.
-  const std::string date = "\xC4\xE0\xF2\xE0 \xEF\xF0\xEE\xE2\xE5\xF0\xEA\xE8:";
+  static const std::string date = "\xC4\xE0\xF2\xE0 \xEF\xF0\xEE\xE2\xE5\xF0\xEA\xE8:";
   while (std::getline(in, line)) {
-    if (line.find(date) == std::string::npos) lines.push_back(line);
+    if (line.find(date) == std::string::npos) return true;
   }
-  return lines;
+  return false;
 }
 
+// Line by line rather than whole: a child's peak resident size, as wait4 reports
+// it, starts from what this process held when it forked, so the protocols of a
+// large employer held here would show in the peaks of every later row.
 bool SameProtocols(const fs::path& a, const fs::path& b) {
-  return !a.empty() && !b.empty() && ProtocolWithoutDate(a) == ProtocolWithoutDate(b);
+  if (a.empty() || b.empty()) return false;
+  std::ifstream inA(a, std::ios::binary);
+  std::ifstream inB(b, std::ios::binary);
+  if (!inA || !inB) return false;
+  std::string lineA, lineB;
+  for (;;) {
+    const bool moreA = NextLineWithoutDate(inA, lineA);
+    const bool moreB = NextLineWithoutDate(inB, lineB);
+    if (moreA != moreB) return false;
+    if (!moreA) return true;
+    if (lineA != lineB) return false;
+  }
 }
 
 // How far each value lies from the straight line through the first and the
