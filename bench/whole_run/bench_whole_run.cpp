@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -229,7 +230,9 @@ std::vector<std::string> OffTheLine(const std::vector<double>& x, const std::vec
   const double slope = (y.back() - y.front()) / (x.back() - x.front());
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double line = y.front() + slope * (x[i] - x.front());
-    out[i] = (y[i] >= line ? "+" : "") + Fixed(100.0 * (y[i] - line) / line, 1) + " %";
+    // A share that rounds to nothing is shown as "+0.0", never as "-0.0".
+    const double share = std::round(1000.0 * (y[i] - line) / line) / 10.0;
+    out[i] = (share >= 0 ? "+" : "") + Fixed(share == 0 ? 0.0 : share, 1) + " %";
   }
   return out;
 }
