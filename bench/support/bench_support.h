@@ -133,8 +133,14 @@ inline std::string Fixed(double v, int digits) {
 }
 
 inline std::string Thousands(long n) {
-  std::string s = std::to_string(n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ",");
+  const std::string digits = std::to_string(n);
+  const std::size_t sign = digits.front() == '-' ? 1 : 0;
+  const std::size_t count = digits.size() - sign;
+  std::string s = digits.substr(0, sign);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) s += ',';
+    s += digits[sign + i];
+  }
   return s;
 }
 

@@ -337,8 +337,8 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    TContender run{self / "morvel", {}, "run"};
-    TContender other{against, againstEnv, "against"};
+    TContender run{self / "morvel", {}, "run", {}, {}};
+    TContender other{against, againstEnv, "against", {}, {}};
     for (int r = 0; r < args.runs; ++r) {
       run.RunEmployer(files, folder, server.Port());
       if (!against.empty()) other.RunEmployer(files, folder, server.Port());
