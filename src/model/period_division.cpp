@@ -10,9 +10,11 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 #include "base/rounding.h"
@@ -25,8 +27,11 @@ namespace {
 using TPeriodPtr = std::shared_ptr<TWorkPeriod>;
 
 void SortByStart(TWorkPeriodList& periods) {
-  std::stable_sort(periods.begin(), periods.end(),
-                   [](const TPeriodPtr& a, const TPeriodPtr& b) { return a->Start < b->Start; });
+  const auto byStart = [](const TPeriodPtr& a, const TPeriodPtr& b) { return a->Start < b->Start; };
+  // Most persons' periods come in order already; a stable sort would still
+  // take a buffer for each of them.
+  if (std::is_sorted(periods.begin(), periods.end(), byStart)) return;
+  std::stable_sort(periods.begin(), periods.end(), byStart);
 }
 
 bool HasNoWorkedTime(const TWorkPeriod& p) {
@@ -51,19 +56,27 @@ void SetPiece(TWorkPeriod& piece, TDate start, TDate finish, double rate, const 
   TakeLocations(piece, locations);
 }
 
-// Pieces that can cross each other agree in kind and seniority basis; the
-// bases text and the position code are kept apart so that no code text can
-// pass for another. `room`: bytes the caller will append to the key.
+// Pieces that can cross each other agree in kind and seniority basis: the
+// same bases, position code and seniority basis, each compared as a whole.
+bool SameKind(const TWorkPeriod& a, const TWorkPeriod& b) {
+  return a.ProfessionCode == b.ProfessionCode && a.SeniorityBase() == b.SeniorityBase() &&
+         a.Bases().DelimitedText() == b.Bases().DelimitedText();
+}
+
+// A key that two periods share exactly when they are of one kind (SameKind).
+// Each part is preceded by its length, so that no part can pass for another
+// whatever bytes it holds. `room`: bytes the caller will append to the key.
 std::string KindKey(const TWorkPeriod& p, std::size_t room = 0) {
-  // Made for every period divided or merged: one allocation, not one per part.
   const std::string& bases = p.Bases().DelimitedText();
+  const std::string_view code = p.ProfessionCode;
+  const std::string_view seniority = p.SeniorityBase();
   std::string key;
-  key.reserve(bases.size() + p.ProfessionCode.size() + p.SeniorityBase().size() + 2 + room);
-  key += bases;
-  key += '\x1f';
-  key += p.ProfessionCode;
-  key += '\x1f';
-  key += p.SeniorityBase();
+  key.reserve(3 * sizeof(std::uint64_t) + bases.size() + code.size() + seniority.size() + room);
+  for (const std::string_view part : {std::string_view(bases), code, seniority}) {
+    const std::uint64_t length = part.size();
+    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+    key += part;
+  }
   return key;
 }
 
@@ -86,16 +99,15 @@ class TCrossingIndex {
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
   // `linear`: the person has so few periods that walking them is cheaper
-  // than keeping the index; the answers are the same.
+  // than keeping the index; the answers are the same. The walk looks at the
+  // pieces themselves, so it keeps nothing.
   explicit TCrossingIndex(bool linear) : fLinear(linear) {}
 
-  void Insert(const std::string& key, std::size_t piece, TDate start, TDate finish) {
-    if (fLinear) {
-      if (fKeys.size() <= piece) fKeys.resize(piece + 1);
-      fKeys[piece] = key;
-      return;
-    }
-    TGroup& group = fGroups[key];
+  // Takes in a piece without worked time, the list's piece number `piece`.
+  void Insert(const TWorkPeriod& p, std::size_t piece) {
+    if (fLinear) return;
+    const TDate start = p.Start, finish = p.Finish;
+    TGroup& group = fGroups[KindKey(p)];
     const std::size_t slot = group.slotPiece.size();
     group.slotPiece.push_back(piece);
     group.slotStart.push_back(start);
@@ -107,11 +119,12 @@ class TCrossingIndex {
     if (members.size() == 1) group.Show(slot, start);
   }
 
-  // The first piece in list order that crosses [start, finish] (overlapping
-  // and not of the same dates), or kNone.
-  std::size_t FirstCrossing(const std::string& key, TDate start, TDate finish, const std::vector<TPeriodPtr>& pieces) {
-    if (fLinear) return WalkForCrossing(key, start, finish, pieces);
-    auto found = fGroups.find(key);
+  // The first piece in list order of the kind of B, a period without worked
+  // time, that crosses it (overlaps it and has other dates), or kNone.
+  std::size_t FirstCrossing(const TWorkPeriod& B, const std::vector<TPeriodPtr>& pieces) {
+    if (fLinear) return WalkForCrossing(B, pieces);
+    const TDate start = B.Start, finish = B.Finish;
+    auto found = fGroups.find(KindKey(B));
     if (found == fGroups.end()) return kNone;
     TGroup& group = found->second;
     std::size_t from = 0;
@@ -205,20 +218,20 @@ class TCrossingIndex {
     }
   };
 
-  // The walk of the list itself: the first piece of the kind that overlaps
-  // [start, finish] without having the same dates.
-  std::size_t WalkForCrossing(const std::string& key, TDate start, TDate finish,
-                              const std::vector<TPeriodPtr>& pieces) const {
-    for (std::size_t at = 0; at < fKeys.size() && at < pieces.size(); ++at) {
+  // The walk of the list itself: the first piece without worked time (the
+  // pieces Insert took in; a piece does not change while it is in the list) of
+  // B's kind that overlaps B without having the same dates.
+  static std::size_t WalkForCrossing(const TWorkPeriod& B, const std::vector<TPeriodPtr>& pieces) {
+    for (std::size_t at = 0; at < pieces.size(); ++at) {
       const TWorkPeriod* p = pieces[at].get();
-      if (p == nullptr || !fKeys[at] || *fKeys[at] != key) continue;
-      if (p->Finish >= start && finish >= p->Start && !(p->Start == start && p->Finish == finish)) return at;
+      if (p == nullptr || p->Finish < B.Start || B.Finish < p->Start) continue;
+      if (p->Start == B.Start && p->Finish == B.Finish) continue;
+      if (HasNoWorkedTime(*p) && SameKind(*p, B)) return at;
     }
     return kNone;
   }
 
   bool fLinear;
-  std::vector<std::optional<std::string>> fKeys;  // linear: the kind of each indexed piece
   // Node-based, so the groups stay where fPlace points.
   std::unordered_map<std::string, TGroup> fGroups;
   std::vector<std::pair<TGroup*, std::size_t>> fPlace;  // piece -> its group and slot
@@ -228,63 +241,78 @@ class TCrossingIndex {
 // the indexes answer the same questions in n log n.
 constexpr std::size_t kWalkedPeriods = 12;
 
-// The earlier entries of a list filed under the same key, in list order: for a
-// few entries the keys are walked, beyond that a map from the key answers.
-template <typename Key>
-class TSameKeyIndex {
+// The earlier periods of a list that agree with a new one, in list order. For
+// a few periods the list itself is walked and each compared (`agree`); beyond
+// that a map from what they agree in (`keyOf`) answers. The walk compares the
+// periods as they stand, so what the key is made of must not change while a
+// period is in the list.
+template <typename KeyOf, typename Agree>
+class TAgreeingPeriods {
  public:
-  explicit TSameKeyIndex(bool walked) : fWalked(walked) {}
+  using Key = std::invoke_result_t<KeyOf&, const TWorkPeriod&>;
 
-  // The next entry of the list, under `key`.
-  void Add(Key key) {
+  TAgreeingPeriods(const TWorkPeriodList& list, bool walked, KeyOf keyOf, Agree agree)
+      : fList(list), fWalked(walked), fKeyOf(std::move(keyOf)), fAgree(std::move(agree)) {}
+
+  // Takes in the list's next period.
+  void Add(const TWorkPeriod& p) {
     const std::size_t at = fCount++;
-    if (fWalked) {
-      fKeys.push_back(std::move(key));
-    } else {
-      fEntries[std::move(key)].push_back(at);
-    }
+    if (!fWalked) fEntries[fKeyOf(p)].push_back(at);
   }
 
-  // Offers the entries under `key` in list order until `take` accepts one;
-  // whether one was taken.
+  // Offers the periods that agree with `q` in list order until `take` accepts
+  // one; when none does, takes `q` in as the list's next period (the caller
+  // appends it). Whether one was taken.
   template <typename Take>
-  bool TakeFirst(const Key& key, Take take) const {
+  bool TakeFirstOrAdd(const TWorkPeriod& q, Take take) {
     if (fWalked) {
-      for (std::size_t at = 0; at < fKeys.size(); ++at) {
-        if (fKeys[at] == key && take(at)) return true;
+      for (std::size_t at = 0; at < fCount; ++at) {
+        if (fAgree(*fList[at], q) && take(at)) return true;
       }
+      ++fCount;
       return false;
     }
+    Key key = fKeyOf(q);
     const auto found = fEntries.find(key);
-    if (found == fEntries.end()) return false;
-    for (std::size_t at : found->second) {
-      if (take(at)) return true;
+    if (found != fEntries.end()) {
+      for (std::size_t at : found->second) {
+        if (take(at)) return true;
+      }
     }
+    fEntries[std::move(key)].push_back(fCount++);
     return false;
   }
 
  private:
+  const TWorkPeriodList& fList;
   bool fWalked;
+  KeyOf fKeyOf;
+  Agree fAgree;
   std::size_t fCount = 0;
-  std::vector<Key> fKeys;
   std::map<Key, std::vector<std::size_t>> fEntries;
 };
 
 // ---- Gluing --------------------------------------------------------------------
 
-// Periods that may be glued agree in these exactly; the rate counts rounded to
-// two decimals.
+// Periods that may be glued are of one kind and agree in their rates rounded
+// to two decimals; a rate that is not a number agrees with none.
+bool MayGlue(const TWorkPeriod& a, const TWorkPeriod& b) {
+  return RoundHalfEven(a.Rate, 2) == RoundHalfEven(b.Rate, 2) && SameKind(a, b);
+}
+
+// A key that two periods share exactly when they may be glued (MayGlue).
 std::string GlueKey(const TWorkPeriod& p, std::size_t uniqueIfNaN) {
   std::string key = KindKey(p, 1 + sizeof(double));
-  key += '\x1f';
   const double rate = RoundHalfEven(p.Rate, 2);
   if (rate != rate) {
     // A rate that is not a number equals nothing, not even itself.
-    key += "nan" + std::to_string(uniqueIfNaN);
+    key += 'n';
+    key += std::to_string(uniqueIfNaN);
   } else {
     const double normal = rate == 0 ? 0.0 : rate;  // -0 and 0 are equal
     char bytes[sizeof normal];
     std::memcpy(bytes, &normal, sizeof normal);
+    key += 'r';
     key.append(bytes, sizeof bytes);
   }
   return key;
@@ -464,7 +492,7 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
   TCrossingIndex index(walked);
   auto append = [&](TPeriodPtr piece, bool read) {
     const std::size_t at = pieces.size();
-    if (HasNoWorkedTime(*piece)) index.Insert(KindKey(*piece), at, piece->Start, piece->Finish);
+    if (HasNoWorkedTime(*piece)) index.Insert(*piece, at);
     pieces.push_back(std::move(piece));
     asRead.push_back(read);
   };
@@ -478,7 +506,7 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
   for (std::size_t i = 1; i < WorkPeriods.size(); ++i) {
     const TWorkPeriod& B = *WorkPeriods[i];
     const std::size_t found =
-        HasNoWorkedTime(B) ? index.FirstCrossing(KindKey(B), B.Start, B.Finish, pieces) : TCrossingIndex::kNone;
+        HasNoWorkedTime(B) ? index.FirstCrossing(B, pieces) : TCrossingIndex::kNone;
     if (found == TCrossingIndex::kNone) {
       append(WorkPeriods[i], true);
       continue;
@@ -505,16 +533,19 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
   // Pieces with the same dates, kind and seniority basis add up their rates.
   // A piece still shared with the periods as read is copied before its rate
   // changes, so the periods as read keep theirs.
-  using TSameDates = std::tuple<TDate, TDate, std::string>;
-  TSameKeyIndex<TSameDates> byDates(walked);
+  TAgreeingPeriods byDates(
+      WorkPeriods, walked,
+      [](const TWorkPeriod& p) { return std::tuple<TDate, TDate, std::string>{p.Start, p.Finish, KindKey(p)}; },
+      [](const TWorkPeriod& a, const TWorkPeriod& b) {
+        return a.Start == b.Start && a.Finish == b.Finish && SameKind(a, b);
+      });
   std::vector<bool> keptAsRead;  // per period of WorkPeriods
   WorkPeriods.reserve(pieces.size());
   keptAsRead.reserve(pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     TPeriodPtr& Q = pieces[k];
     if (!Q) continue;
-    TSameDates key{Q->Start, Q->Finish, KindKey(*Q)};
-    const bool added = byDates.TakeFirst(key, [&](std::size_t at) {
+    const bool added = byDates.TakeFirstOrAdd(*Q, [&](std::size_t at) {
       TPeriodPtr& O = WorkPeriods[at];
       if (!Q->Matches(*O) || Q->SeniorityBase() != O->SeniorityBase()) return false;
       if (keptAsRead[at]) {
@@ -525,7 +556,6 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
       return true;
     });
     if (added) continue;
-    byDates.Add(std::move(key));
     WorkPeriods.push_back(std::move(Q));
     keptAsRead.push_back(asRead[k]);
   }
@@ -539,20 +569,24 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
   const TCoverage coverage(mayBeCovered ? ISWorker : nullptr);
 
   std::vector<TPeriodPtr> W;
-  std::vector<std::string> keys;  // glue key of each period of W
   W.reserve(WorkPeriods.size());
-  keys.reserve(WorkPeriods.size());
-  // A person with few periods has W walked; the date indexes are kept otherwise.
+  // A person with few periods has W walked and its periods compared as they
+  // stand; the date indexes, under the glue key of each period, are kept
+  // otherwise.
   const bool walked = WorkPeriods.size() <= kWalkedPeriods;
+  std::vector<std::string> keys;  // not walked: the glue key of each period of W
   TDateIndex byStart, byFinish;
   auto append = [&](TPeriodPtr period, std::string key) {
     const std::size_t at = W.size();
     if (!walked) {
       byStart[{key, period->Start}].insert(at);
       byFinish[{key, period->Finish}].insert(at);
+      keys.push_back(std::move(key));
     }
-    keys.push_back(std::move(key));
     W.push_back(std::move(period));
+  };
+  auto glueKey = [&](const TWorkPeriod& p, std::size_t uniqueIfNaN) {
+    return walked ? std::string() : GlueKey(p, uniqueIfNaN);
   };
   auto bucket = [](TDateIndex& index, const std::string& key, std::int64_t date) -> const std::set<std::size_t>* {
     if (date < std::numeric_limits<TDate>::min() || date > std::numeric_limits<TDate>::max()) return nullptr;
@@ -560,18 +594,18 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
     return found == index.end() ? nullptr : &found->second;
   };
 
-  append(WorkPeriods.front()->Clone(), GlueKey(*WorkPeriods.front(), 0));
+  append(WorkPeriods.front()->Clone(), glueKey(*WorkPeriods.front(), 0));
   std::vector<std::size_t> candidates;  // cleared for each period, allocated once
   for (std::size_t i = 1; i < WorkPeriods.size(); ++i) {
     const TWorkPeriod& S = *WorkPeriods[i];
-    std::string key = GlueKey(S, i);
+    std::string key = glueKey(S, i);
     // Only periods that S can touch are worth a look: those starting the day
     // after S ends and those ending the day before S starts, in list order.
     candidates.clear();
     if (walked) {
       for (std::size_t at = 0; at < W.size(); ++at) {
         const TWorkPeriod& O = *W[at];
-        if (keys[at] == key && (DaysBetween(S.Finish, O.Start) == 1 || DaysBetween(O.Finish, S.Start) == 1))
+        if ((DaysBetween(S.Finish, O.Start) == 1 || DaysBetween(O.Finish, S.Start) == 1) && MayGlue(O, S))
           candidates.push_back(at);
       }
     } else {
@@ -622,19 +656,23 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
   // Periods with the same dates that match add up their rates, capped at a
   // full rate. The periods of W are fresh copies nobody else holds, so they are
   // taken over as they are rather than copied once more.
-  using TSameDates = std::tuple<TDate, TDate, std::string, std::string>;
-  TSameKeyIndex<TSameDates> byDates(MergedWorkPeriods.size() + W.size() <= kWalkedPeriods);
-  auto datesOf = [](const TWorkPeriod& p) {
-    return TSameDates{p.Start, p.Finish, p.Bases().DelimitedText(), p.ProfessionCode};
-  };
-  for (const TPeriodPtr& O : MergedWorkPeriods) byDates.Add(datesOf(*O));
+  TAgreeingPeriods byDates(
+      MergedWorkPeriods, MergedWorkPeriods.size() + W.size() <= kWalkedPeriods,
+      [](const TWorkPeriod& p) {
+        return std::tuple<TDate, TDate, std::string, std::string>{p.Start, p.Finish, p.Bases().DelimitedText(),
+                                                                  std::string(p.ProfessionCode)};
+      },
+      [](const TWorkPeriod& a, const TWorkPeriod& b) {
+        return a.Start == b.Start && a.Finish == b.Finish && a.ProfessionCode == b.ProfessionCode &&
+               a.Bases().DelimitedText() == b.Bases().DelimitedText();
+      });
+  for (const TPeriodPtr& O : MergedWorkPeriods) byDates.Add(*O);
 
-  byDates.Add(datesOf(*W.front()));
+  byDates.Add(*W.front());
   MergedWorkPeriods.push_back(std::move(W.front()));
   for (std::size_t k = 1; k < W.size(); ++k) {
     TPeriodPtr& Q = W[k];
-    TSameDates key = datesOf(*Q);
-    const bool added = byDates.TakeFirst(key, [&](std::size_t at) {
+    const bool added = byDates.TakeFirstOrAdd(*Q, [&](std::size_t at) {
       TWorkPeriod& O = *MergedWorkPeriods[at];
       if (!Q->Matches(O)) return false;
       O.Rate += Q->Rate;
@@ -644,7 +682,6 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
       return true;
     });
     if (added) continue;
-    byDates.Add(std::move(key));
     MergedWorkPeriods.push_back(std::move(Q));
   }
 }

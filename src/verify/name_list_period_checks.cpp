@@ -57,7 +57,9 @@ class TPeriodsByDates {
   explicit TPeriodsByDates(const TWorkPeriodList& periods) : fPeriods(periods) {
     fOrder.reserve(periods.size());
     for (std::size_t i = 0; i < periods.size(); ++i) fOrder.push_back(i);
-    std::stable_sort(fOrder.begin(), fOrder.end(), [&](std::size_t a, std::size_t b) { return Less(a, b); });
+    // Merged periods are mostly in date order already; a stable sort would still take a buffer.
+    const auto less = [&](std::size_t a, std::size_t b) { return Less(a, b); };
+    if (!std::is_sorted(fOrder.begin(), fOrder.end(), less)) std::stable_sort(fOrder.begin(), fOrder.end(), less);
   }
 
   // Indexes, ascending, of the periods with the dates of `period`.

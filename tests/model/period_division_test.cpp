@@ -307,6 +307,31 @@ TEST_F(DivisionTest, NoPeriodsNothingHappens) {
   EXPECT_TRUE(w->MergedWorkPeriods.empty());
 }
 
+// A person's kinds are told apart part by part: a position code and a
+// seniority basis that would spell the same text joined never make two
+// overlapping periods one kind, whether the periods are walked or indexed.
+TEST_F(DivisionTest, KindPartsNeverPassForEachOther) {
+  for (const int others : {0, 20}) {
+    SCOPED_TRACE(others);
+    TPeriodPtr a = Period(Day(1, 1), Day(31, 1), 0.5);
+    a->ProfessionCode = "A\x1f" "B";
+    a->SetSeniorityBase("СЕЗОН");
+    TPeriodPtr b = Period(Day(15, 1), Day(28, 2), 0.5);
+    b->ProfessionCode = "A";
+    b->SetSeniorityBase("B\x1f" "СЕЗОН");
+    TWorkPeriodList periods{a, b};
+    // Single days apart from each other and from the two.
+    for (int k = 0; k < others; ++k) periods.push_back(Period(Day(1, 6) + 2 * k, Day(1, 6) + 2 * k, 1));
+    auto w = Person(periods);
+    TRecordingSink sink;
+    w->DivideCrossWorkPeriods(&sink);
+    EXPECT_TRUE(sink.reports.empty());
+    ASSERT_EQ(w->WorkPeriods.size(), 2u + static_cast<std::size_t>(others));
+    EXPECT_EQ(Describe(*w->WorkPeriods[0]), "01.01.2021 - 31.01.2021 x0.5 @0");
+    EXPECT_EQ(Describe(*w->WorkPeriods[1]), "15.01.2021 - 28.02.2021 x0.5 @0");
+  }
+}
+
 // ---- The same division done the slow way ------------------------------------------
 
 bool Crosses(const TWorkPeriod& a, const TWorkPeriod& b) {

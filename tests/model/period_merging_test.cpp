@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "base/rounding.h"
@@ -72,6 +73,27 @@ TEST_F(MergingTest, ConsecutivePeriodsAreGluedAndTheirWorkedTimeAdded) {
   EXPECT_EQ(w->WorkPeriods[0], january);
   EXPECT_EQ(january->pPeriodString(), "01.01.2021 - 31.01.2021");
   EXPECT_EQ(january->Days, "20");
+}
+
+// A rate that is not a number glues to nothing, not even to a neighbour of
+// such a rate, whether the person's periods are walked or indexed.
+TEST_F(MergingTest, ARateThatIsNotANumberGluesToNothing) {
+  for (const int others : {0, 20}) {
+    SCOPED_TRACE(others);
+    TWorkPeriodList periods{Worked(Day(1, 1), Day(31, 1), "1", "0"), Worked(Day(1, 2), Day(28, 2), "1", "0"),
+                            Worked(Day(1, 3), Day(31, 3), "1", "0"), Worked(Day(1, 4), Day(30, 4), "1", "0")};
+    periods[0]->Rate = std::numeric_limits<double>::quiet_NaN();
+    periods[1]->Rate = std::numeric_limits<double>::quiet_NaN();
+    // Single days apart from each other and from the four.
+    for (int k = 0; k < others; ++k) periods.push_back(Worked(Day(1, 6) + 2 * k, Day(1, 6) + 2 * k, "0", "1"));
+    auto w = Person(periods);
+    w->MergeWorkPeriods(true, nullptr);
+    // March and April, both of rate 1, are glued; the two months before stay apart.
+    ASSERT_EQ(w->MergedWorkPeriods.size(), 3u + static_cast<std::size_t>(others));
+    EXPECT_EQ(w->MergedWorkPeriods[0]->pPeriodString(), "01.01.2021 - 31.01.2021");
+    EXPECT_EQ(w->MergedWorkPeriods[1]->pPeriodString(), "01.02.2021 - 28.02.2021");
+    EXPECT_EQ(w->MergedWorkPeriods[2]->pPeriodString(), "01.03.2021 - 30.04.2021");
+  }
 }
 
 TEST_F(MergingTest, DaysCarryOnceAtEachGlue) {
