@@ -272,14 +272,11 @@ class TAgreeingPeriods {
       ++fCount;
       return false;
     }
-    Key key = fKeyOf(q);
-    const auto found = fEntries.find(key);
-    if (found != fEntries.end()) {
-      for (std::size_t at : found->second) {
-        if (take(at)) return true;
-      }
+    std::vector<std::size_t>& agreeing = fEntries[fKeyOf(q)];
+    for (std::size_t at : agreeing) {
+      if (take(at)) return true;
     }
-    fEntries[std::move(key)].push_back(fCount++);
+    agreeing.push_back(fCount++);
     return false;
   }
 
