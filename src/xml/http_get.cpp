@@ -88,6 +88,7 @@ struct TWatch {
 // as they are freed.
 constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
 constexpr std::size_t kLargestPiece = std::size_t{64} << 20;
+constexpr long kReceivePiece = 256L << 10;
 
 struct TBody {
   CURL* curl = nullptr;
@@ -308,6 +309,10 @@ bool Fetch(const std::string& url, TBody& body) {
     ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &WatchRequest) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    // A List runs to a hundred megabytes and more: received in larger pieces it
+    // costs far fewer calls into the system, the parser and the kept copy. Only a
+    // wish; curl keeps its own size when it cannot take this one.
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceivePiece);
     if (!ok) {
       LastFailure() = "HTTP-клиент не настроен";
       return false;

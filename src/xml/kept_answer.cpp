@@ -11,6 +11,9 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kReplayPiece = std::size_t{1} << 16;
+// curl hands the body over in pieces of 16 KiB; written one by one, a List of a
+// hundred megabytes would cost thousands of calls into the system.
+constexpr std::size_t kWritePiece = std::size_t{256} << 10;
 
 }  // namespace
 
@@ -20,8 +23,9 @@ TKeptAnswer::TKeptAnswer(std::filesystem::path file) : fFile(std::move(file)) {
     fFile.clear();  // not ours to remove
     return;
   }
-  // Unbuffered, so that every piece whose write succeeded is in the file: when
-  // a write fails, what was written before it can still be read back.
+  // Without the stream's own buffer, every block whose write succeeded is in
+  // the file: when a write fails, what was written before it can still be read
+  // back. The blocks are gathered here instead (see WritePending).
   fOut.rdbuf()->pubsetbuf(nullptr, 0);
   fOut.open(fFile, std::ios::binary | std::ios::trunc);
   fInFile = fOut.is_open();
@@ -37,19 +41,27 @@ TKeptAnswer::~TKeptAnswer() {
 void TKeptAnswer::Take(const char* data, std::size_t size) {
   try {
     if (fLost) return;
-    if (fInFile) {
-      fOut.write(data, static_cast<std::streamsize>(size));
-      if (fOut.good()) {
-        fWritten += size;
-        return;
-      }
-      MoveToMemory();
-      if (fLost) return;
+    if (!fInFile) {
+      fMemory.append(data, size);
+      return;
     }
-    fMemory.append(data, size);
+    fPending.append(data, size);
+    if (fPending.size() >= kWritePiece) WritePending();
   } catch (...) {
     fLost = true;  // nothing may unwind through curl
   }
+}
+
+void TKeptAnswer::WritePending() {
+  fOut.write(fPending.data(), static_cast<std::streamsize>(fPending.size()));
+  if (fOut.good()) {
+    fWritten += fPending.size();
+    fPending.clear();
+    return;
+  }
+  MoveToMemory();
+  if (!fLost) fMemory.append(fPending);
+  std::string().swap(fPending);
 }
 
 void TKeptAnswer::MoveToMemory() {
@@ -70,6 +82,7 @@ void TKeptAnswer::MoveToMemory() {
 bool TKeptAnswer::Replay(THttpBodyReader& reader) {
   try {
     if (fLost) return false;
+    if (fInFile && !fPending.empty()) WritePending();
     if (fInFile) {
       fOut.close();
       std::ifstream in(fFile, std::ios::binary);

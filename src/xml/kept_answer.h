@@ -32,6 +32,9 @@ class TKeptAnswer : public THttpBodyReader {
   bool InFile() const { return fInFile; }
 
  private:
+  // Writes what was gathered since the last write; when the file fails, the
+  // copy moves to memory with it.
+  void WritePending();
   void MoveToMemory();
 
   std::filesystem::path fFile;
@@ -40,6 +43,7 @@ class TKeptAnswer : public THttpBodyReader {
   bool fLost = false;
   std::uint64_t fWritten = 0;  // bytes the file holds for sure
   std::string fMemory;         // what the file does not hold
+  std::string fPending;        // taken, not yet written to the file
 };
 
 }  // namespace morvel

@@ -37,9 +37,21 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 // Where the reader takes its bytes from: a file, or a fetched answer in memory.
 struct TMyParser::TSource {
   std::ifstream file;
+  std::vector<char> fileBuffer;
   std::string_view memory;
   bool fromFile = false;
   std::uint64_t bytesRead = 0;
+
+  // A pack runs to a hundred megabytes: the stream's own few kilobytes of
+  // buffer would cost a call into the system for every two pieces the parser
+  // asks for.
+  bool OpenFile(const std::string& fileName) {
+    fileBuffer.resize(std::size_t{256} << 10);
+    file.rdbuf()->pubsetbuf(fileBuffer.data(), static_cast<std::streamsize>(fileBuffer.size()));
+    file.open(PathFromUtf8(fileName), std::ios::binary);
+    fromFile = file.is_open();
+    return fromFile;
+  }
 
   // Whether the bytes begin with a UTF-8 byte-order mark; reads nothing away.
   bool StartsWithUtf8Mark() {
@@ -524,9 +536,7 @@ TMyTree TMyParser::parse(const std::string& fileName) {
   try {
     if (fileName.find("http://") != std::string::npos) return Fetch(fileName);
     TSource source;
-    source.file.open(PathFromUtf8(fileName), std::ios::binary);
-    if (!source.file) return nullptr;
-    source.fromFile = true;
+    if (!source.OpenFile(fileName)) return nullptr;
     return Run(source, false);
   } catch (...) {
     return nullptr;
@@ -548,9 +558,7 @@ TMyTree TMyParser::parseWatched(const std::string& fileName, TMyTreeWatcher& wat
   try {
     if (fileName.find("http://") != std::string::npos) return Fetch(fileName, &watcher, answerCopy);
     TSource source;
-    source.file.open(PathFromUtf8(fileName), std::ios::binary);
-    if (!source.file) return nullptr;
-    source.fromFile = true;
+    if (!source.OpenFile(fileName)) return nullptr;
     return Run(source, false, &watcher);
   } catch (...) {
     return nullptr;

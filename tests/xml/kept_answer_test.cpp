@@ -1,6 +1,11 @@
 // The copy of a server answer that a reading on the way falls back on.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 #include <filesystem>
 #include <string>
 
@@ -70,6 +75,56 @@ TEST(KeptAnswer, LeavesAFileItDidNotMakeAndGivesNoTreeOfACutAnswer) {
   }
   EXPECT_EQ(test::ReadFile(taken), "someone else's");
 }
+
+#ifndef _WIN32
+// Files of this process may grow to `bytes` while it lives; a write beyond
+// fails instead of ending the process.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &fSignalBefore);
+    getrlimit(RLIMIT_FSIZE, &fBefore);
+    rlimit limit = fBefore;
+    limit.rlim_cur = bytes;
+    fSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &fBefore);
+    sigaction(SIGXFSZ, &fSignalBefore, nullptr);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+  bool Set() const { return fSet; }
+
+ private:
+  struct sigaction fSignalBefore {};
+  rlimit fBefore{};
+  bool fSet = false;
+};
+
+// The file stops taking bytes part way through the answer, here at a limit on
+// the size of files as a full disk would: what the file holds and what was
+// still gathered for it come back whole and once each, from memory.
+TEST(KeptAnswer, GivesBackEveryByteWhenItsFileFailsPartWay) {
+  test::TempDir dir;
+  const std::string body = Body();
+  ASSERT_GT(body.size(), std::size_t{1} << 20);
+  TKeptAnswer kept(dir.path() / "answer-1.xml");
+  ASSERT_TRUE(kept.InFile());
+  {
+    const TFileSizeLimit limit(300 << 10);  // past the first block written, within the second
+    ASSERT_TRUE(limit.Set());
+    Feed(kept, body);
+  }
+  EXPECT_FALSE(kept.InFile());
+  TGathered again;
+  ASSERT_TRUE(kept.Replay(again));
+  EXPECT_EQ(again.bytes.size(), body.size());
+  EXPECT_TRUE(again.bytes == body);
+}
+#endif
 
 }  // namespace
 }  // namespace morvel
