@@ -110,7 +110,7 @@ bool TVerification::HasSamePeriod(const TWorkPeriod& period, const TWorker& work
 }
 
 void TVerification::CheckNameListPeriods(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS,
-                                         int nYear) {
+                                         const std::vector<std::shared_ptr<TWorker>>& inList, int nYear) {
   // List persons that no IS person claimed.
   if (!fCorrPacksOnly) {
     TLazyTable<TSNErrors_List> missingInIS;
@@ -138,10 +138,10 @@ void TVerification::CheckNameListPeriods(TTheList& list, const std::vector<std::
   TLazyTable<TNoRateErrors> noRate;
   const bool workTimeWarnings = nYear <= kLastYearOfWorkTimeWarnings;
 
-  for (const std::shared_ptr<TWorker>& W : workers_IS) {
-    if (!W) continue;
-    const std::shared_ptr<TWorker> L = list.FindWorker(W->SN);
-    if (!L) continue;  // reported as missing from the List by the person check
+  for (std::size_t i = 0; i < workers_IS.size(); ++i) {
+    const std::shared_ptr<TWorker>& W = workers_IS[i];
+    const std::shared_ptr<TWorker>& L = inList[i];
+    if (!W || !L) continue;  // reported as missing from the List by the person check
     const TWorkPeriodList& periodsIS = W->MergedWorkPeriods;
     const TWorkPeriodList& periodsList = L->MergedWorkPeriods;
     const TPeriodsByDates listByDates(periodsList);

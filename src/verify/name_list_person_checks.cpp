@@ -30,6 +30,14 @@ bool SameMinutes(double a, double b) { return RoundHalfEven(a, 6) == RoundHalfEv
 
 std::string FullName(const TWorker& worker) { return worker.Surname + worker.Name + worker.Patronymic; }
 
+// One text of the three parts: a name split differently between them is the
+// same name, a name in other letter case is not. Mostly the parts agree one by
+// one, and then no joined text is made.
+bool SameFullName(const TWorker& a, const TWorker& b) {
+  if (a.Surname == b.Surname && a.Name == b.Name && a.Patronymic == b.Patronymic) return true;
+  return FullName(a) == FullName(b);
+}
+
 // The first pack entry of each number, so that lowering a count does not walk
 // the packs once per person.
 std::unordered_map<std::string, TPDPackData*> FirstPackByNumber(
@@ -43,7 +51,8 @@ std::unordered_map<std::string, TPDPackData*> FirstPackByNumber(
 
 }  // namespace
 
-void TVerification::CheckNameListPersons(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS) {
+void TVerification::CheckNameListPersons(const std::vector<std::shared_ptr<TWorker>>& workers_IS,
+                                        const std::vector<std::shared_ptr<TWorker>>& inList) {
   std::unique_ptr<TPrincipalErrors> principalErrors;
   std::unique_ptr<TTeacherWarnings> teacherWarnings;
   std::unique_ptr<TFullNameErrors> fullNameErrors;
@@ -56,7 +65,8 @@ void TVerification::CheckNameListPersons(TTheList& list, const std::vector<std::
     corrPacks = FirstPackByNumber(fPDData->FCorrPacks);
   }
 
-  for (const std::shared_ptr<TWorker>& W : workers_IS) {
+  for (std::size_t i = 0; i < workers_IS.size(); ++i) {
+    const std::shared_ptr<TWorker>& W = workers_IS[i];
     if (!W || !W->HasLgotBasis) continue;
 
     bool teach = false;
@@ -79,16 +89,14 @@ void TVerification::CheckNameListPersons(TTheList& list, const std::vector<std::
     }
 
     double listMinutes = 0;
-    const std::shared_ptr<TWorker> L = list.FindWorker(W->SN);
+    const std::shared_ptr<TWorker>& L = inList[i];
     if (L) {
       if (teach) {
         for (const std::shared_ptr<TWorkPeriod>& Q : L->MergedWorkPeriods) {
           if (Q->Bases().HasBases(kTeachingBasis)) listMinutes += TeachingMinutes(*Q);
         }
       }
-      // One text of the three parts: a name split differently between them is
-      // the same name, a name in other letter case is not.
-      if (FullName(*W) != FullName(*L)) {
+      if (!SameFullName(*W, *L)) {
         if (!fullNameErrors) fullNameErrors = std::make_unique<TFullNameErrors>();
         fullNameErrors->AddRecord(std::make_unique<TFullNameError>(W, L));
       }

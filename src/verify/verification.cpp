@@ -83,7 +83,8 @@ void TVerification::verify(TTheList* list, const std::vector<std::shared_ptr<TWo
     return;
   }
 
-  CheckNameListPersons(*list, workers_IS);
+  const std::vector<std::shared_ptr<TWorker>> inList = ListPersonsOf(*list, workers_IS);
+  CheckNameListPersons(workers_IS, inList);
   PhaseDone("nominal-list persons");
 
   if (list->fWorkers.empty()) {
@@ -92,9 +93,17 @@ void TVerification::verify(TTheList* list, const std::vector<std::shared_ptr<TWo
         "для сверки!",
         false));
   } else if (!fCorrPacksOnly) {
-    CheckNameListPeriods(*list, workers_IS, nYear);
+    CheckNameListPeriods(*list, workers_IS, inList, nYear);
     PhaseDone("nominal-list periods");
   }
+}
+
+std::vector<std::shared_ptr<TWorker>> TVerification::ListPersonsOf(
+    const TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS) {
+  std::vector<std::shared_ptr<TWorker>> inList;
+  inList.reserve(workers_IS.size());
+  for (const std::shared_ptr<TWorker>& W : workers_IS) inList.push_back(W ? list.FindWorker(W->SN) : nullptr);
+  return inList;
 }
 
 void TVerification::getParseErrorsAndWarnings(TPack& pack, TTheList* theList) {

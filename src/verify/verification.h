@@ -96,8 +96,14 @@ class TVerification : public TLoggingObject {
   void CheckVirusCode(TTheList& list);
   void CheckStaffPositions(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS);
   void CheckPositionsFound(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS);
-  void CheckNameListPersons(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS);
-  void CheckNameListPeriods(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS, int nYear);
+  // The List person of each IS person's number (nullptr for none), position for
+  // position: both nominal-list checks pair the same persons.
+  static std::vector<std::shared_ptr<TWorker>> ListPersonsOf(const TTheList& list,
+                                                             const std::vector<std::shared_ptr<TWorker>>& workers_IS);
+  void CheckNameListPersons(const std::vector<std::shared_ptr<TWorker>>& workers_IS,
+                            const std::vector<std::shared_ptr<TWorker>>& inList);
+  void CheckNameListPeriods(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS,
+                            const std::vector<std::shared_ptr<TWorker>>& inList, int nYear);
   // Some merged period of `worker` has the dates of `period` and matches it.
   static bool HasSamePeriod(const TWorkPeriod& period, const TWorker& worker);
   void PhaseDone(const char* phase) {
