@@ -16,7 +16,9 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
+#include "base/platform.h"
 #include "base/rounding.h"
 #include "base/text.h"
 #include "model/worker.h"
@@ -25,6 +27,40 @@ namespace morvel {
 namespace {
 
 using TPeriodPtr = std::shared_ptr<TWorkPeriod>;
+
+// The working lists of one person's division and merging. Every person of a
+// large employer passes through both, so the lists are kept per thread and
+// emptied rather than allocated anew for each person. Neither operation runs
+// inside the other or itself, so one set per thread serves both.
+struct TPersonScratch {
+  std::vector<TPeriodPtr> pieces;  // division: the pieces in list order
+  std::vector<bool> asRead;        // division: per piece
+  std::vector<bool> keptAsRead;    // division: per period kept
+  std::vector<TPeriodPtr> glued;   // merging: the periods after gluing
+  std::vector<std::size_t> candidates;
+
+  void Clear() {
+    pieces.clear();
+    asRead.clear();
+    keptAsRead.clear();
+    glued.clear();
+    candidates.clear();
+  }
+};
+
+// The thread's scratch, empty; emptied again when the person is done, however
+// that ends, so that no period stays held past its person.
+class TScratchInUse {
+ public:
+  TScratchInUse() : fScratch(TPerThread<TPersonScratch>::Get()) { fScratch.Clear(); }
+  ~TScratchInUse() { fScratch.Clear(); }
+  TScratchInUse(const TScratchInUse&) = delete;
+  TScratchInUse& operator=(const TScratchInUse&) = delete;
+  TPersonScratch* operator->() const { return &fScratch; }
+
+ private:
+  TPersonScratch& fScratch;
+};
 
 void SortByStart(TWorkPeriodList& periods) {
   const auto byStart = [](const TPeriodPtr& a, const TPeriodPtr& b) { return a->Start < b->Start; };
@@ -480,11 +516,9 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
 
   // The pieces in list order; a piece that was divided is left empty. `asRead`
   // tells which pieces are periods as read rather than pieces of their own.
-  std::vector<TPeriodPtr> pieces;
-  std::vector<bool> asRead;
-  // Most periods cross nothing and stay one piece each.
-  pieces.reserve(WorkPeriods.size());
-  asRead.reserve(WorkPeriods.size());
+  const TScratchInUse scratch;
+  std::vector<TPeriodPtr>& pieces = scratch->pieces;
+  std::vector<bool>& asRead = scratch->asRead;
   const bool walked = WorkPeriods.size() <= kWalkedPeriods;
   TCrossingIndex index(walked);
   auto append = [&](TPeriodPtr piece, bool read) {
@@ -536,9 +570,8 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
       [](const TWorkPeriod& a, const TWorkPeriod& b) {
         return a.Start == b.Start && a.Finish == b.Finish && SameKind(a, b);
       });
-  std::vector<bool> keptAsRead;  // per period of WorkPeriods
+  std::vector<bool>& keptAsRead = scratch->keptAsRead;  // per period of WorkPeriods
   WorkPeriods.reserve(pieces.size());
-  keptAsRead.reserve(pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     TPeriodPtr& Q = pieces[k];
     if (!Q) continue;
@@ -565,8 +598,8 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
   const bool mayBeCovered = !isIS && ISWorker != nullptr && WorkPeriods.size() > 1;
   const TCoverage coverage(mayBeCovered ? ISWorker : nullptr);
 
-  std::vector<TPeriodPtr> W;
-  W.reserve(WorkPeriods.size());
+  const TScratchInUse scratch;
+  std::vector<TPeriodPtr>& W = scratch->glued;
   // A person with few periods has W walked and its periods compared as they
   // stand; the date indexes, under the glue key of each period, are kept
   // otherwise.
@@ -592,7 +625,7 @@ void TWorker::MergeWorkPeriods(bool isIS, const TWorker* ISWorker) {
   };
 
   append(WorkPeriods.front()->Clone(), glueKey(*WorkPeriods.front(), 0));
-  std::vector<std::size_t> candidates;  // cleared for each period, allocated once
+  std::vector<std::size_t>& candidates = scratch->candidates;  // cleared for each period
   for (std::size_t i = 1; i < WorkPeriods.size(); ++i) {
     const TWorkPeriod& S = *WorkPeriods[i];
     std::string key = glueKey(S, i);
