@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,14 +31,14 @@ using TPeriodPtr = std::shared_ptr<TWorkPeriod>;
 
 // The working lists of one person's division and merging. Every person of a
 // large employer passes through both, so the lists are kept per thread and
-// emptied rather than allocated anew for each person. Neither operation runs
-// inside the other or itself, so one set per thread serves both.
+// emptied rather than allocated anew for each person.
 struct TPersonScratch {
   std::vector<TPeriodPtr> pieces;  // division: the pieces in list order
   std::vector<bool> asRead;        // division: per piece
   std::vector<bool> keptAsRead;    // division: per period kept
   std::vector<TPeriodPtr> glued;   // merging: the periods after gluing
   std::vector<std::size_t> candidates;
+  bool inUse = false;
 
   void Clear() {
     pieces.clear();
@@ -49,17 +50,33 @@ struct TPersonScratch {
 };
 
 // The thread's scratch, empty; emptied again when the person is done, however
-// that ends, so that no period stays held past its person.
+// that ends, so that no period stays held past its person. A division begun
+// while another is under way (a crossing sink may divide or merge another
+// person) takes lists of its own.
 class TScratchInUse {
  public:
-  TScratchInUse() : fScratch(TPerThread<TPersonScratch>::Get()) { fScratch.Clear(); }
-  ~TScratchInUse() { fScratch.Clear(); }
+  TScratchInUse() {
+    TPersonScratch& shared = TPerThread<TPersonScratch>::Get();
+    if (shared.inUse) {
+      fOwn = std::make_unique<TPersonScratch>();
+      fScratch = fOwn.get();
+    } else {
+      fScratch = &shared;
+      fScratch->Clear();
+    }
+    fScratch->inUse = true;
+  }
+  ~TScratchInUse() {
+    fScratch->Clear();
+    fScratch->inUse = false;
+  }
   TScratchInUse(const TScratchInUse&) = delete;
   TScratchInUse& operator=(const TScratchInUse&) = delete;
-  TPersonScratch* operator->() const { return &fScratch; }
+  TPersonScratch* operator->() const { return fScratch; }
 
  private:
-  TPersonScratch& fScratch;
+  std::unique_ptr<TPersonScratch> fOwn;
+  TPersonScratch* fScratch = nullptr;
 };
 
 void SortByStart(TWorkPeriodList& periods) {

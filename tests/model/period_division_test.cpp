@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "model/worker.h"
 #include "period_test_util.h"
@@ -158,6 +159,47 @@ TEST_F(DivisionTest, OverlappingHalfRatesAreCutAndTheOverlapReported) {
   auto listed = Person({Period(Day(1, 2), Day(30, 6), 0.5, 2), Period(Day(1, 1), Day(31, 3), 0.5, 1)});
   listed->DivideCrossWorkPeriods(nullptr);
   EXPECT_EQ(Describe(listed->WorkPeriods), Describe(w->WorkPeriods));
+}
+
+// A sink told of a crossing may divide and merge another person there and
+// then; each person's division and merging keeps working lists of its own.
+TEST_F(DivisionTest, ASinkMayDivideAndMergeAnotherPersonMidway) {
+  const auto periods = [] {
+    // The first is of another kind and crosses nothing: it must still be there
+    // when the crossings after it are divided.
+    return std::vector<TPeriodPtr>{Period(Day(1, 1), Day(31, 12), 0.5, 4, "27-2"),
+                                   Period(Day(1, 3), Day(30, 6), 0.5, 2), Period(Day(1, 2), Day(30, 4), 0.5, 1),
+                                   Period(Day(1, 6), Day(31, 7), 0.25, 3), Period(Day(1, 9), Day(30, 9), 0.25, 3)};
+  };
+  auto alone = Person(periods());
+  TRecordingSink quiet;
+  alone->DivideCrossWorkPeriods(&quiet);
+  const V divided = Describe(alone->WorkPeriods);
+  alone->MergeWorkPeriods(true, nullptr);
+  const V merged = Describe(alone->MergedWorkPeriods);
+  ASSERT_GE(quiet.reports.size(), 2u);
+
+  struct TDividingSink : TRecordingSink {
+    std::shared_ptr<TWorker> other;
+    V otherMerged;
+    void CrossingFound(const TWorker& worker, const TWorkPeriod& first, const TWorkPeriod& second) override {
+      TRecordingSink::CrossingFound(worker, first, second);
+      if (!other) return;
+      const std::shared_ptr<TWorker> inner = std::exchange(other, nullptr);
+      TRecordingSink innerSink;
+      inner->DivideCrossWorkPeriods(&innerSink);
+      inner->MergeWorkPeriods(true, nullptr);
+      otherMerged = Describe(inner->MergedWorkPeriods);
+    }
+  } sink;
+  sink.other = Person(periods(), "222-333-444 55");
+  auto outer = Person(periods());
+  outer->DivideCrossWorkPeriods(&sink);
+  EXPECT_EQ(Describe(outer->WorkPeriods), divided);
+  EXPECT_EQ(sink.reports, quiet.reports);
+  EXPECT_EQ(sink.otherMerged, merged);
+  outer->MergeWorkPeriods(true, nullptr);
+  EXPECT_EQ(Describe(outer->MergedWorkPeriods), merged);
 }
 
 TEST_F(DivisionTest, ExcusedAdditionalDataOnEitherSideSilencesTheReportOnly) {
