@@ -63,7 +63,7 @@ bool HasPositivePayment(const TWorker& W) {
 }  // namespace
 
 void TVerification::CheckAddTariff(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS,
-                                   int nYear) {
+                                   const std::vector<const std::shared_ptr<TWorker>*>& isOfList, int nYear) {
   if (nYear <= kLastYearWithoutCheck) return;
 
   std::unique_ptr<TAddTariffWarnings> warnings;
@@ -124,14 +124,15 @@ void TVerification::CheckAddTariff(TTheList& list, const std::vector<std::shared
 
     // ---- The List -----------------------------------------------------------------
     if (!fCorrPacksOnly) {
-      for (const std::shared_ptr<TWorker>& L : list.fWorkers) {
+      for (std::size_t j = 0; j < list.fWorkers.size(); ++j) {
+        const std::shared_ptr<TWorker>& L = list.fWorkers[j];
         TCodeSet isCodes(';');
         TCodeSet listCodes(';');
         std::shared_ptr<TWorker> W;
         bool isCodesTaken = false;
         bool reported = false;
         bool same = false;
-        const std::shared_ptr<TWorker>* I = fISWorkersDictionary.find(L->SN);
+        const std::shared_ptr<TWorker>* I = isOfList[j];
 
         for (const std::shared_ptr<TWorkPeriod>& S : L->WorkPeriods) {
           if (S->AddTariff != kAddTariffMark) {

@@ -43,7 +43,9 @@ void TVerification::verify(TTheList* list, const std::vector<std::shared_ptr<TWo
   fISWorkersDictionary.reserve(workers_IS.size());
   for (const std::shared_ptr<TWorker>& W : workers_IS) fISWorkersDictionary.emplace(W->SN, W);
 
-  CheckAddTariff(*list, workers_IS, nYear);
+  const std::vector<const std::shared_ptr<TWorker>*> isOfList = ISPersonsOf(*list);
+
+  CheckAddTariff(*list, workers_IS, isOfList, nYear);
   PhaseDone("additional tariff");
   CheckVirusCode(*list);
   PhaseDone("ВИРУС code");
@@ -56,10 +58,11 @@ void TVerification::verify(TTheList* list, const std::vector<std::shared_ptr<TWo
   }
   // The List persons after all IS persons: merging a List person consults the
   // merged periods of the IS person of the same number.
-  for (const std::shared_ptr<TWorker>& L : list->fWorkers) {
-    L->DivideCrossWorkPeriods(nullptr);
-    L->MergeWorkPeriods(false, fISWorkersDictionary.get(L->SN));
-    ReleaseUnmergedPeriods(*L);
+  for (std::size_t j = 0; j < list->fWorkers.size(); ++j) {
+    TWorker& L = *list->fWorkers[j];
+    L.DivideCrossWorkPeriods(nullptr);
+    L.MergeWorkPeriods(false, isOfList[j] != nullptr ? isOfList[j]->get() : nullptr);
+    ReleaseUnmergedPeriods(L);
   }
   PhaseDone("division and merging");
 
@@ -96,6 +99,15 @@ void TVerification::verify(TTheList* list, const std::vector<std::shared_ptr<TWo
     CheckNameListPeriods(*list, workers_IS, inList, nYear);
     PhaseDone("nominal-list periods");
   }
+}
+
+std::vector<const std::shared_ptr<TWorker>*> TVerification::ISPersonsOf(const TTheList& list) const {
+  std::vector<const std::shared_ptr<TWorker>*> isOfList;
+  isOfList.reserve(list.fWorkers.size());
+  for (const std::shared_ptr<TWorker>& L : list.fWorkers) {
+    isOfList.push_back(L ? fISWorkersDictionary.find(L->SN) : nullptr);
+  }
+  return isOfList;
 }
 
 std::vector<std::shared_ptr<TWorker>> TVerification::ListPersonsOf(

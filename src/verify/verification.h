@@ -92,10 +92,17 @@ class TVerification : public TLoggingObject {
   std::function<void(const char* phase)> fOnPhaseDone;
 
  private:
-  void CheckAddTariff(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS, int nYear);
+  // `isOfList`: see ISPersonsOf.
+  void CheckAddTariff(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS,
+                      const std::vector<const std::shared_ptr<TWorker>*>& isOfList, int nYear);
   void CheckVirusCode(TTheList& list);
   void CheckStaffPositions(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS);
   void CheckPositionsFound(TTheList& list, const std::vector<std::shared_ptr<TWorker>>& workers_IS);
+  // The IS person of each List person's number, position for position: the
+  // additional-tariff check and the merging pair the same persons. Each entry
+  // points into fISWorkersDictionary (nullptr for none), which stays as it is
+  // for the whole verification.
+  std::vector<const std::shared_ptr<TWorker>*> ISPersonsOf(const TTheList& list) const;
   // The List person of each IS person's number (nullptr for none), position for
   // position: both nominal-list checks pair the same persons.
   static std::vector<std::shared_ptr<TWorker>> ListPersonsOf(const TTheList& list,
