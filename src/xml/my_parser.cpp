@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -36,18 +37,20 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // Where the reader takes its bytes from: a file, or a fetched answer in memory.
 struct TMyParser::TSource {
+  std::unique_ptr<char[]> fileBuffer;  // before the stream, so that it outlives it
   std::ifstream file;
-  std::vector<char> fileBuffer;
   std::string_view memory;
   bool fromFile = false;
   std::uint64_t bytesRead = 0;
 
   // A pack runs to a hundred megabytes: the stream's own few kilobytes of
   // buffer would cost a call into the system for every two pieces the parser
-  // asks for.
+  // asks for. Left unfilled: a folder of many small files would otherwise
+  // clear it for each.
   bool OpenFile(const std::string& fileName) {
-    fileBuffer.resize(std::size_t{256} << 10);
-    file.rdbuf()->pubsetbuf(fileBuffer.data(), static_cast<std::streamsize>(fileBuffer.size()));
+    constexpr std::size_t kFileBuffer = std::size_t{256} << 10;
+    fileBuffer = std::make_unique_for_overwrite<char[]>(kFileBuffer);
+    file.rdbuf()->pubsetbuf(fileBuffer.get(), static_cast<std::streamsize>(kFileBuffer));
     file.open(PathFromUtf8(fileName), std::ios::binary);
     fromFile = file.is_open();
     return fromFile;
