@@ -594,7 +594,8 @@ void TWorker::DivideCrossWorkPeriods(TCrossingSink* ErrorResults) {
     if (!Q) continue;
     const bool added = byDates.TakeFirstOrAdd(*Q, [&](std::size_t at) {
       TPeriodPtr& O = WorkPeriods[at];
-      if (!Q->Matches(*O) || Q->SeniorityBase() != O->SeniorityBase()) return false;
+      // Only periods of Q's dates and kind, seniority basis included, are offered.
+      if (!Q->Matches(*O)) return false;
       if (keptAsRead[at]) {
         O = O->Clone();
         keptAsRead[at] = false;
