@@ -65,6 +65,7 @@ inline std::optional<double> BestXmllintSeconds(const std::filesystem::path& fil
 
 struct TFigure {
   double seconds = 0;  // processor time of the process
+  double userSeconds = 0;  // the part of it spent in the program, not in the kernel
   double wallSeconds = 0;
   double peakMiB = 0;
   long minorFaults = 0;  // page faults served without reading a file
@@ -104,7 +105,8 @@ inline TFigure RunOnce(const std::vector<std::string>& args, const std::vector<s
   // Processor time (user and system) rather than wall time: on a shared machine
   // the wall time mostly measures the neighbours.
   auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  f.seconds = secs(usage.ru_utime) + secs(usage.ru_stime);
+  f.userSeconds = secs(usage.ru_utime);
+  f.seconds = f.userSeconds + secs(usage.ru_stime);
   f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   f.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   f.minorFaults = usage.ru_minflt;

@@ -18,10 +18,11 @@
 // morvel, with the wall time of that run, from its start to its end); the
 // same for `xmllint --stream --noout` over every input file (summed) and for
 // libxml2's DOM of the largest input file, measured in the same run. Ratios: the
-// run's time against the streaming parse, its memory against the DOM. When one
-// of persons, positions and periods takes several values, "off the line" is
-// how far each run's time lies from the straight line through the first and the
-// last row.
+// run's time against the streaming parse, its memory against the DOM, and its
+// user time alone against the streaming parse's. When one of persons,
+// positions and periods takes several values, "off the line" is how far each
+// run's time, and then its user time, lies from the straight line through the
+// first and the last row.
 //
 // --against runs another morvel program (an older build, say) side by side:
 // on the same files, in fresh processes, the two taking turns; --against-env
@@ -296,18 +297,19 @@ int main(int argc, char** argv) {
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
   std::cout << "Machine: " << Machine() << "; " << date
             << "; processor time (user + system) and peak resident memory of each\n"
-            << "process alone, fastest of " << args.runs << " run(s); for morvel, the wall time of that run too.\n\n"
+            << "process alone, fastest of " << args.runs
+            << " run(s); for morvel, the kernel's part and the wall time of that run too.\n\n"
             << "| persons | positions | periods each | input MiB | xmllint --stream, all input | DOM of largest file | "
                "morvel bpi |";
   if (!against.empty()) std::cout << " against | protocol |";
-  std::cout << " run/stream | run/DOM mem | exit code |";
-  if (oneDimension) std::cout << " off the line |";
-  std::cout << "\n|---:|---:|---:|---:|---|---|---|" << (against.empty() ? "" : "---|---|") << "---:|---:|---:|"
-            << (oneDimension ? "---:|" : "") << "\n";
+  std::cout << " run/stream | user time: run/stream | run/DOM mem | exit code |";
+  if (oneDimension) std::cout << " off the line (time / user time) |";
+  std::cout << "\n|---:|---:|---:|---:|---|---|---|" << (against.empty() ? "" : "---|---|")
+            << "---:|---:|---:|---:|" << (oneDimension ? "---:|" : "") << "\n";
 
   int status = 0;
   std::vector<std::string> rows;
-  std::vector<double> x, y;
+  std::vector<double> x, y, yUser;
   for (const TShape& shape : shapes) {
     const fs::path folder = args.dir / shape.Folder();
     TEmployerFiles files;
@@ -327,6 +329,7 @@ int main(int argc, char** argv) {
       const TFigure one = Best({"xmllint", "--stream", "--noout", "--nowarning", input.string()}, args.runs);
       stream.ok = stream.ok && one.ok;
       stream.seconds += one.seconds;
+      stream.userSeconds += one.userSeconds;
       stream.peakMiB = std::max(stream.peakMiB, one.peakMiB);
     }
     const TFigure dom = Best({(self / "bench_read_once").string(), "dom", largest.string()}, args.runs);
@@ -351,8 +354,8 @@ int main(int argc, char** argv) {
     // the disk) are in the one and not in the other. Side by side the page
     // faults too: where memory is placed shows in them.
     auto runCell = [&](const TFigure& f) {
-      const std::string times = Fixed(f.seconds, 2) + " s, wall " + Fixed(f.wallSeconds, 2) + " s, " +
-                                Fixed(f.peakMiB, 0) + " MiB";
+      const std::string times = Fixed(f.seconds, 2) + " s (kernel " + Fixed(f.seconds - f.userSeconds, 2) +
+                                " s), wall " + Fixed(f.wallSeconds, 2) + " s, " + Fixed(f.peakMiB, 0) + " MiB";
       return against.empty() ? times : times + ", " + Thousands(f.minorFaults / 1000) + "k faults";
     };
     std::ostringstream row;
@@ -364,17 +367,25 @@ int main(int argc, char** argv) {
       if (!same || other.best.exitCode != run.best.exitCode) status = 1;
       row << runCell(other.best) << " | " << (same ? "same" : "differs") << " | ";
     }
-    row << Fixed(run.best.seconds / stream.seconds, 2) << " | " << Fixed(run.best.peakMiB / dom.peakMiB, 2) << " | "
+    // The kernel's part apart: on a virtual machine the pages a run takes anew
+    // (its heap, the page cache of what it writes) cost the kernel far more,
+    // and far more unevenly, than the streaming parse's few pages.
+    row << Fixed(run.best.seconds / stream.seconds, 2) << " | " << Fixed(run.best.userSeconds / stream.userSeconds, 2)
+        << " | " << Fixed(run.best.peakMiB / dom.peakMiB, 2) << " | "
         << run.best.exitCode << " |";
     rows.push_back(row.str());
     x.push_back(dimension(shape));
     y.push_back(run.best.seconds);
+    yUser.push_back(run.best.userSeconds);
     // Without the line the row is complete now; with it, only once every row is.
     if (!oneDimension) std::cout << rows.back() << "\n" << std::flush;
   }
   if (oneDimension) {
     const std::vector<std::string> off = OffTheLine(x, y);
-    for (std::size_t i = 0; i < rows.size(); ++i) std::cout << rows[i] << " " << off[i] << " |\n";
+    const std::vector<std::string> offUser = OffTheLine(x, yUser);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::cout << rows[i] << " " << off[i] << " / " << offUser[i] << " |\n";
+    }
   }
   if (args.temporary) fs::remove_all(args.dir);
   return status;
