@@ -310,8 +310,9 @@ bool Fetch(const std::string& url, TBody& body) {
     ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     // A List runs to a hundred megabytes and more: received in larger pieces it
-    // costs far fewer calls into the system, the parser and the kept copy. Only a
-    // wish; curl keeps its own size when it cannot take this one.
+    // costs far fewer calls into the system. The body still reaches the parser
+    // and the kept copy in curl's pieces of at most 16 KiB. Only a wish; curl
+    // keeps its own size when it cannot take this one.
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceivePiece);
     if (!ok) {
       LastFailure() = "HTTP-клиент не настроен";
